@@ -1,0 +1,40 @@
+# qnt_add_family(<name> TRAMPOLINES <n> NAMES <m>)
+# Turns tables/<name>.tsv into assembly at build time and adds the objects to
+# the library. The counts are the family's stated totals: the generator
+# refuses a table that disagrees with them.
+set(QNT_TRAMPOLINES_PER_CHUNK 1500)
+
+function(qnt_add_family name)
+  cmake_parse_arguments(F "" "TRAMPOLINES;NAMES" "" ${ARGN})
+  set(table ${CMAKE_SOURCE_DIR}/tables/${name}.tsv)
+  math(EXPR chunks "(${F_TRAMPOLINES} + ${QNT_TRAMPOLINES_PER_CHUNK} - 1) / ${QNT_TRAMPOLINES_PER_CHUNK}")
+  set(dir ${CMAKE_BINARY_DIR}/generated)
+  set(outputs ${dir}/${name}.names)
+  math(EXPR last "${chunks} - 1")
+  foreach(k RANGE ${last})
+    list(APPEND sources ${dir}/${name}_${k}.S)
+  endforeach()
+  add_custom_command(
+    OUTPUT ${sources} ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND qnt_gen trampolines --family ${name} --table ${table}
+            --trampolines ${F_TRAMPOLINES} --names ${F_NAMES} --chunks ${chunks} --out ${dir}
+    DEPENDS qnt_gen ${table}
+    COMMENT "Generating ${name} trampolines")
+  add_library(qnt_family_${name} OBJECT ${sources})
+  set_property(GLOBAL APPEND PROPERTY QNT_FAMILY_OBJECTS $<TARGET_OBJECTS:qnt_family_${name}>)
+  set_property(GLOBAL APPEND PROPERTY QNT_FAMILY_TABLES ${table})
+  set_property(GLOBAL APPEND PROPERTY QNT_FAMILY_NAME_LISTS ${dir}/${name}.names)
+endfunction()
+
+# qnt_generate(<mode> <input> <output>): a single-file generator run.
+function(qnt_generate mode input output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND qnt_gen ${mode} ${input} ${output}
+    DEPENDS qnt_gen ${input}
+    COMMENT "Generating ${output}")
+endfunction()
+
+# `cmake -DQNT_DUMP=<name> build && cmake --build build --target dump` prints
+# the assembly that exported name becomes.
+set(QNT_DUMP "qnt_calloc_" CACHE STRING "exported name shown by the dump target")

@@ -1,0 +1,87 @@
+// The four resolvers. Each expects its caller to hold the global lock, finds
+// a link name with dlsym on one library handle at a time, and on failure
+// prints its catalog message and calls the exit path, returning null only
+// when an exit hook returned.
+#include <dlfcn.h>
+
+#include "internal.h"
+
+namespace {
+
+constexpr unsigned kDeviceLibraries = 9;
+
+// Indexed by the device library index; entry points use 1 to 7.
+const char *const sycl_cfg_names[kDeviceLibraries] = {
+    "libqnt_sycl.so.5",        "libqnt_sycl_blas.so.5",   "libqnt_sycl_lapack.so.5",
+    "libqnt_sycl_dft.so.5",    "libqnt_sycl_sparse.so.5", "libqnt_sycl_vm.so.5",
+    "libqnt_sycl_rng.so.5",    "libqnt_sycl_stats.so.5",  "libqnt_sycl_data_fitting.so.5"};
+
+// held: the lock. Null until the first call with that index loads it; a
+// failed load stores null so that the next call tries again.
+void *qnt_sycl_dll_handle[kDeviceLibraries];
+
+// A null handle is never searched: dlsym on it would search the whole
+// process, this library's own trampolines included.
+void *lookup(void *handle, const char *name) {
+  return handle != nullptr ? dlsym(handle, name) : nullptr;
+}
+
+void *not_found(const char *name) {
+  qnt_serv_print(0, kMsgCannotResolve, 1, name);
+  qnt_serv_iface_exit(2);
+  return nullptr;
+}
+
+// An index outside the table names no library: reported as a failed load,
+// without reading or writing outside the tables.
+void *bad_device(unsigned index) {
+  char what[64];
+  qnt_serv_snprintf_s(what, sizeof what, sizeof what - 1, "device library index %u", index);
+  qnt_serv_print(0, kMsgLoaderError, 1, "no such device library");
+  qnt_serv_print(0, kMsgCannotLoad, 1, what);
+  qnt_serv_iface_exit(2);
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+void *qnt_sdl_load_function(const char *name) {
+  if (qnt_interface_dll_handle == nullptr && qnt_sdl_load_libraries() != 0) return nullptr;
+  if (void *f = lookup(qnt_interface_dll_handle, name)) return f;
+  if (void *f = lookup(qnt_core_dll_handle, name)) return f;
+  return not_found(name);
+}
+
+void *qnt_sdl_load_sycl_function(const char *name, int device) {
+  unsigned index = unsigned(device);
+  if (index >= kDeviceLibraries) return bad_device(index);
+  void *&handle = qnt_sycl_dll_handle[index];
+  if (handle == nullptr) {
+    if (qnt_interface_dll_handle == nullptr && qnt_sdl_load_libraries() != 0) return nullptr;
+    if (handle == nullptr) {
+      handle = QNT_Load_Lib(sycl_cfg_names[index]);
+      if (handle == nullptr) {
+        qnt_report_load_failure(sycl_cfg_names[index]);
+        return nullptr;
+      }
+    }
+  }
+  if (void *f = lookup(handle, name)) return f;
+  return not_found(name);
+}
+
+void *qnt_sdl_load_cdft_function(const char *name) {
+  if (qnt_cdft_core_dll_handle == nullptr) qnt_sdl_load_cdft_libraries();
+  if (void *f = lookup(qnt_interface_dll_handle, name)) return f;
+  if (void *f = lookup(qnt_cdft_core_dll_handle, name)) return f;
+  return not_found(name);
+}
+
+void *qnt_sdl_load_cdft_core_function(const char *name) {
+  if (qnt_cdft_core_dll_handle == nullptr) qnt_sdl_load_cdft_libraries();
+  if (void *f = lookup(qnt_cdft_core_dll_handle, name)) return f;
+  return not_found(name);
+}
+}

@@ -1,0 +1,126 @@
+// Catalog mode: checks tables/catalog.tsv and turns it into the body of the
+// core's message array initializer, one "{number, kind, "text"}," per line.
+// The table must be whole and in order, since callers address messages by
+// number and a missing or shifted row would silently print the wrong text.
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "gen.h"
+
+namespace {
+
+constexpr int kEntries = 1458;
+
+// Reads a non-empty run of digits; false for anything else.
+bool parse_number(const std::string &s, int &out) {
+  if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  out = std::stoi(s);
+  return true;
+}
+
+// Undoes the table's escapes: \n newline, \t tab, \\ backslash.
+bool unescape(const std::string &in, std::string &out) {
+  out.clear();
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '\\') {
+      out += in[i];
+      continue;
+    }
+    if (++i == in.size()) return false;
+    switch (in[i]) {
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case '\\': out += '\\'; break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+// A C string literal for the text. Only newline and tab can be control
+// characters here: the reader refuses raw ones and knows no other escape.
+// A '?' right after another is written "\?" so that no "??" reaches the
+// compiler, which warns about trigraph look-alikes even where it ignores them.
+std::string c_literal(const std::string &text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\' || (c == '?' && out.back() == '?')) out += '\\';
+    if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else out += c;
+  }
+  return out + "\"";
+}
+
+// Reads and checks the whole table into `body`; on error prints
+// "<path>:<line>: ..." and returns false.
+bool read_catalog(const std::string &path, std::string &body) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot read\n", path.c_str());
+    return false;
+  }
+  std::string line, text;
+  std::set<std::string> distinct;
+  int entries = 0, per_kind[5] = {0, 0, 0, 0, 0};
+  for (int line_no = 1; std::getline(in, line); ++line_no) {
+    if (!line.empty() && line[0] == '#') continue;
+    auto fail = [&](const char *why) {
+      std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), line_no, why);
+      return false;
+    };
+    const size_t tab1 = line.find('\t');
+    const size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos) return fail("expected number, kind and text separated by tabs");
+    const std::string raw = line.substr(tab2 + 1);
+    for (unsigned char c : raw)
+      if (c < 0x20 || c == 0x7f) return fail("raw control character in text (escape it)");
+    int number = 0, kind = 0;
+    if (!parse_number(line.substr(0, tab1), number)) return fail("bad message number");
+    if (!parse_number(line.substr(tab1 + 1, tab2 - tab1 - 1), kind)) return fail("bad kind");
+    if (number != entries) return fail("message number differs from the row's position");
+    if (kind != 1 && kind != 2 && kind != 4) return fail("kind must be 1, 2 or 4");
+    if (!unescape(raw, text)) return fail("unknown escape in text (known: \\n \\t \\\\)");
+    body += "{" + std::to_string(number) + ", " + std::to_string(kind) + ", " + c_literal(text) +
+            "},\n";
+    distinct.insert(text);
+    ++per_kind[kind];
+    ++entries;
+  }
+  if (entries != kEntries) {
+    std::fprintf(stderr, "%s: %d entries, expected %d\n", path.c_str(), entries, kEntries);
+    return false;
+  }
+  std::printf("catalog: %d entries (kind 4: %d, kind 1: %d, kind 2: %d), %zu distinct texts\n",
+              entries, per_kind[4], per_kind[1], per_kind[2], distinct.size());
+  return true;
+}
+
+// Written aside and renamed, so no reader ever sees a partial file.
+bool write_file(const std::string &path, const std::string &body) {
+  const std::string tmp = path + ".tmp";
+  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+  out << body;
+  out.close();
+  if (out && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
+  std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+  std::remove(tmp.c_str());
+  return false;
+}
+
+}  // namespace
+
+int run_catalog(int argc, char **argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: qnt_gen catalog <catalog.tsv> <out.inc>\n");
+    return 1;
+  }
+  std::string body;
+  if (read_catalog(argv[1], body) && write_file(argv[2], body)) return 0;
+  // A failed run must not leave an older initializer behind for the build to use.
+  std::remove(argv[2]);
+  return 1;
+}

@@ -1,0 +1,192 @@
+#include "forms.h"
+
+#include "abi.h"
+#include "emit.h"
+
+namespace {
+
+std::vector<std::string> names_of(const Row &r) {
+  std::vector<std::string> names{r.function};
+  names.insert(names.end(), r.aliases.begin(), r.aliases.end());
+  return names;
+}
+
+// Values appended after the explicit arguments: the batch zero, then one
+// hidden length per CHARACTER argument.
+int appended(const Row &r) { return (r.batch ? 1 : 0) + r.chars; }
+
+// Transfer to the routine whose address is in %rax, the same on both paths:
+// byte parameters in registers re-extended (sign extension of the low byte to
+// 32 bits, upper half cleared), appended values loaded into the next free
+// integer argument registers (a hidden length as a full 64-bit 1), then the
+// jump. jump-va enters a variadic routine: %eax, its vector-register count,
+// is zeroed and the jump goes through %r11.
+void emit_transfer(std::ostream &o, const Row &r) {
+  Layout l = layout_of(r.params);
+  for (const Place &p : l.params)
+    if (p.cls == 'B' && p.reg >= 0) ins(o) << "movsbl " << reg8(p.reg) << ", " << reg32(p.reg) << "\n";
+  int next = l.ints;
+  if (r.batch) ins(o) << "xorl " << reg32(next) << ", " << reg32(next) << "\n", ++next;
+  for (int i = 0; i < r.chars; ++i, ++next) ins(o) << "movl $1, " << reg32(next) << "\n";
+  if (r.form == "jump-va") {
+    ins(o) << "movq %rax, %r11\n";
+    ins(o) << "xorl %eax, %eax\n";
+    ins(o) << "jmp *%r11\n";
+  } else {
+    ins(o) << "jmp *%rax\n";
+  }
+}
+
+void emit_zero_result(std::ostream &o, char result) {
+  if (result == 'I' || result == 'P') ins(o) << "xorl %eax, %eax\n";
+  if (result == 'S' || result == 'D' || result == 'C' || result == 'Z')
+    ins(o) << "xorps %xmm0, %xmm0\n";
+  if (result == 'Z') ins(o) << "xorps %xmm1, %xmm1\n";
+}
+
+// The ending taken when the slot is still null after resolution, entered
+// with the stack as at the trampoline's entry.
+//   silent: return the zero of the result class.
+//   fatal:  qnt_serv_iface_exit(2) once more, then the zero; without a
+//           result the exit path is the last act (a tail jump).
+//   hook:   the exit-handler setter's own ending: the installed hook, else
+//           exit(2), both as the last act, bypassing the exit path.
+void emit_ending(std::ostream &o, const Row &r, const std::string &label) {
+  if (r.ending == "silent") {
+    emit_zero_result(o, r.result);
+    ins(o) << "ret\n";
+  } else if (r.ending == "fatal" && r.result == '-') {
+    ins(o) << "movl $2, %edi\n";
+    ins(o) << "jmp qnt_serv_iface_exit@PLT\n";
+  } else if (r.ending == "fatal") {
+    ins(o) << "subq $8, %rsp\n\t.cfi_adjust_cfa_offset 8\n";
+    ins(o) << "movl $2, %edi\n";
+    ins(o) << "call qnt_serv_iface_exit@PLT\n";
+    ins(o) << "addq $8, %rsp\n\t.cfi_adjust_cfa_offset -8\n";
+    emit_zero_result(o, r.result);
+    ins(o) << "ret\n";
+  } else {
+    ins(o) << "movq custom_exit(%rip), %rax\n";
+    ins(o) << "movl $2, %edi\n";
+    ins(o) << "testq %rax, %rax\n";
+    ins(o) << "jz .L" << label << "_exit\n";
+    ins(o) << "jmp *%rax\n";
+    o << ".L" << label << "_exit:\n";
+    ins(o) << "jmp exit@PLT\n";
+  }
+}
+
+// Declared-width save and restore of one register parameter at frame offset.
+// 32-bit integers come back with the upper half cleared, bytes re-extended,
+// single and double reals as 4 and 8 bytes (the rest of the register
+// cleared), a single complex as the whole register, a double complex as two
+// 8-byte halves of two registers.
+void emit_save(std::ostream &o, const Place &p, int off, bool restore) {
+  auto mem = [&](int extra) { return std::to_string(off + extra) + "(%rsp)"; };
+  auto x = [&](int n) { return "%xmm" + std::to_string(n); };
+  auto move = [&](const std::string &op, const std::string &reg, const std::string &m) {
+    ins(o) << op << " " << (restore ? m : reg) << ", " << (restore ? reg : m) << "\n";
+  };
+  switch (p.cls) {
+    case 'I': move("movl", reg32(p.reg), mem(0)); break;
+    case 'P': move("movq", reg64(p.reg), mem(0)); break;
+    case 'B':
+      if (restore) ins(o) << "movsbl " << mem(0) << ", " << reg32(p.reg) << "\n";
+      else move("movb", reg8(p.reg), mem(0));
+      break;
+    case 'S': move("movss", x(p.reg), mem(0)); break;
+    case 'D': move("movsd", x(p.reg), mem(0)); break;
+    case 'C': move("movups", x(p.reg), mem(0)); break;
+    case 'Z':
+      move("movsd", x(p.reg), mem(0));
+      move("movsd", x(p.reg + 1), mem(8));
+      break;
+  }
+}
+
+int save_size(char cls) { return cls == 'C' || cls == 'Z' ? 16 : 8; }
+
+const char *resolver_function(const std::string &resolver) {
+  if (resolver == "std") return "qnt_sdl_load_function";
+  if (resolver == "cdft") return "qnt_sdl_load_cdft_function";
+  if (resolver == "cdftcore") return "qnt_sdl_load_cdft_core_function";
+  return "qnt_sdl_load_sycl_function";
+}
+
+}  // namespace
+
+std::string stub_key(const Row &r) {
+  return r.form + "|" + r.resolver + "|" + r.params + "|" + r.result + "|" +
+         std::to_string(r.chars) + "|" + (r.batch ? "1" : "0") + "|" + r.ending;
+}
+
+std::string check_form(const Row &r) {
+  Layout l = layout_of(r.params);
+  if (l.ints + appended(r) > kIntArgRegs)
+    return "appended values do not fit in registers: the jump form cannot carry them";
+  if (r.form == "setter" && r.params != "P") return "the setter takes one pointer";
+  if (r.form == "jump-va" && l.xmms > 0) return "a variadic entry declares no vector register";
+  return "";
+}
+
+// Jump form. Fast path: one load of the slot, one test, the transfer above;
+// no stack word is read or written and every register but %rax (and the
+// appended or re-extended ones) is as the caller left it. Slow path: a jump
+// to the signature's stub with %r10 = slot and %r11 = link name. The setter
+// first stores its argument as the exit hook, on every call.
+void emit_trampoline(std::ostream &o, const Row &r, const std::string &slot,
+                     const std::string &link, const std::string &stub) {
+  std::vector<std::string> names = names_of(r);
+  emit_entry_begin(o, names);
+  if (r.form == "setter") ins(o) << "movq %rdi, custom_exit(%rip)\n";
+  ins(o) << "movq " << slot << "(%rip), %rax\n";
+  ins(o) << "testq %rax, %rax\n";
+  ins(o) << "jz 1f\n";
+  emit_transfer(o, r);
+  o << "1:\n";
+  ins(o) << "leaq " << slot << "(%rip), %r10\n";
+  ins(o) << "leaq " << link << "(%rip), %r11\n";
+  ins(o) << "jmp " << stub << "\n";
+  emit_entry_end(o, names);
+}
+
+// Slow path, entered by a jump from the trampoline with the caller's return
+// address on top of the stack, %r10 = slot, %r11 = link name. Frame: slot and
+// link name, then each declared register parameter at its declared width;
+// the stack is 16-byte aligned at every call. The resolver's result goes into
+// the slot whatever it is; the slot is then read again.
+void emit_stub(std::ostream &o, const Row &r, const std::string &label) {
+  Layout l = layout_of(r.params);
+  int frame = 16;
+  std::vector<int> offsets;
+  for (const Place &p : l.params) {
+    offsets.push_back(frame);
+    if (p.reg >= 0) frame += save_size(p.cls);
+  }
+  if (frame % 16 == 0) frame += 8;  // entered with %rsp = 8 mod 16
+
+  emit_local_begin(o, label);
+  ins(o) << "subq $" << frame << ", %rsp\n\t.cfi_adjust_cfa_offset " << frame << "\n";
+  ins(o) << "movq %r10, 0(%rsp)\n";
+  ins(o) << "movq %r11, 8(%rsp)\n";
+  for (size_t i = 0; i < l.params.size(); ++i)
+    if (l.params[i].reg >= 0) emit_save(o, l.params[i], offsets[i], false);
+  ins(o) << "call qnt_sdl_lock@PLT\n";
+  ins(o) << "movq 8(%rsp), %rdi\n";
+  if (r.resolver.compare(0, 3, "dev") == 0) ins(o) << "movl $" << r.resolver.substr(3) << ", %esi\n";
+  ins(o) << "call " << resolver_function(r.resolver) << "@PLT\n";
+  ins(o) << "movq 0(%rsp), %r10\n";
+  ins(o) << "movq %rax, (%r10)\n";
+  ins(o) << "call qnt_sdl_unlock@PLT\n";
+  for (size_t i = 0; i < l.params.size(); ++i)
+    if (l.params[i].reg >= 0) emit_save(o, l.params[i], offsets[i], true);
+  ins(o) << "movq 0(%rsp), %r10\n";
+  ins(o) << "addq $" << frame << ", %rsp\n\t.cfi_adjust_cfa_offset -" << frame << "\n";
+  ins(o) << "movq (%r10), %rax\n";
+  ins(o) << "testq %rax, %rax\n";
+  ins(o) << "jz .L" << label << "_end\n";
+  emit_transfer(o, r);
+  o << ".L" << label << "_end:\n";
+  emit_ending(o, r, label);
+  emit_local_end(o, label);
+}

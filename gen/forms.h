@@ -1,0 +1,20 @@
+// Trampoline forms: what one table row becomes in assembly.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "gen.h"
+
+// Trampolines whose rows give the same key share one slow-path stub.
+std::string stub_key(const Row &r);
+
+// "" when the row's form can carry what the row declares, else why not.
+std::string check_form(const Row &r);
+
+// The exported entry: every name of the row at one address.
+void emit_trampoline(std::ostream &o, const Row &r, const std::string &slot,
+                     const std::string &link, const std::string &stub);
+
+// The slow path shared by every row with the same stub_key.
+void emit_stub(std::ostream &o, const Row &r, const std::string &label);

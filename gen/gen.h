@@ -1,0 +1,40 @@
+// The host generator: turns the per-routine tables into assembly.
+//   qnt_gen trampolines  one family's trampolines, export list
+//   qnt_gen probes       recording stand-in routines for the tests
+//   qnt_gen dump         the generated assembly of one named routine
+//   qnt_gen catalog      the message catalog initializer
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One trampoline: one row of a family table.
+struct Row {
+  std::string function;              // defining name; its slot is <function>.FunctionAddress
+  std::vector<std::string> aliases;  // further exported names of the same trampoline
+  std::string link;                  // text passed to the resolver
+  std::string params;                // declared classes, one letter each (see table.cpp)
+  char result = '-';                 // '-' or a class letter
+  int chars = 0;                     // CHARACTER arguments: a hidden length of 1 each
+  bool batch = false;                // a 64-bit 0 appended after the explicit arguments
+  std::string resolver;              // std, dev0..dev8, cdft, cdftcore
+  std::string form;                  // jump, jump-va, setter
+  std::string ending;                // fatal, silent, hook
+  int line = 0;                      // where it stood in its table
+};
+
+struct Table {
+  std::string family;
+  std::vector<Row> rows;
+};
+
+// Reads and checks a table; on error prints "<path>:<line>: ..." and returns false.
+bool load_table(const std::string &path, const std::string &family, Table &out);
+
+// Counts a table's exported names (function plus aliases of every row).
+size_t count_names(const Table &t);
+
+int run_trampolines(int argc, char **argv);
+int run_probes(int argc, char **argv);
+int run_dump(int argc, char **argv);
+int run_catalog(int argc, char **argv);

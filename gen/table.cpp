@@ -1,0 +1,118 @@
+// Reading a family table: tab-separated, one row per trampoline, '#' lines
+// describe the columns, '-' marks an empty cell. Every value is checked here
+// so that the forms can trust what they get.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "gen.h"
+
+namespace {
+
+const char *const kColumns[] = {"function", "aliases", "link",     "params", "result",
+                                "chars",    "batch",   "resolver", "form",   "ending"};
+constexpr size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
+
+// I 32-bit integer, P 64-bit integer or pointer, B single byte (re-extended),
+// S single real, D double real, C single complex, Z double complex.
+const std::string kParamClasses = "IPBSDCZ";
+
+const char *const kResolvers[] = {"std",  "dev0", "dev1", "dev2", "dev3",    "dev4",
+                                  "dev5", "dev6", "dev7", "dev8", "cdft", "cdftcore"};
+const char *const kForms[] = {"jump", "jump-va", "setter"};
+const char *const kEndings[] = {"fatal", "silent", "hook"};
+
+template <size_t N>
+bool one_of(const std::string &v, const char *const (&set)[N]) {
+  for (const char *s : set)
+    if (v == s) return true;
+  return false;
+}
+
+std::vector<std::string> split(const std::string &s, char sep) {
+  std::vector<std::string> out;
+  std::string cell;
+  std::istringstream in(s);
+  while (std::getline(in, cell, sep)) out.push_back(cell);
+  if (!s.empty() && s.back() == sep) out.push_back("");
+  return out;
+}
+
+bool small_count(const std::string &v, int max, int &out) {
+  if (v.empty() || v.size() > 2 || v.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  out = std::stoi(v);
+  return out <= max;
+}
+
+// Returns an error text, or "" when the row is sound.
+std::string parse_row(const std::vector<std::string> &c, Row &r) {
+  for (size_t i = 0; i < kColumnCount; ++i)
+    if (c[i].empty()) return std::string("empty cell in column ") + kColumns[i];
+  r.function = c[0];
+  if (c[1] != "-") r.aliases = split(c[1], ',');
+  r.link = c[2];
+  r.params = c[3] == "-" ? "" : c[3];
+  if (r.params.find_first_not_of(kParamClasses) != std::string::npos)
+    return "unknown parameter class in '" + c[3] + "'";
+  if (c[4].size() != 1 || (c[4] != "-" && kParamClasses.find(c[4]) == std::string::npos) ||
+      c[4] == "B")
+    return "unknown result class '" + c[4] + "'";
+  r.result = c[4][0];
+  if (!small_count(c[5], 8, r.chars)) return "bad CHARACTER count '" + c[5] + "'";
+  if (c[6] != "0" && c[6] != "1") return "batch must be 0 or 1";
+  r.batch = c[6] == "1";
+  r.resolver = c[7];
+  if (!one_of(r.resolver, kResolvers)) return "unknown resolver '" + c[7] + "'";
+  r.form = c[8];
+  if (!one_of(r.form, kForms)) return "unknown form '" + c[8] + "'";
+  r.ending = c[9];
+  if (!one_of(r.ending, kEndings)) return "unknown ending '" + c[9] + "'";
+  if ((r.form == "setter") != (r.ending == "hook"))
+    return "the setter form and the hook ending go together";
+  for (const std::string &a : r.aliases)
+    if (a.empty()) return "empty alias";
+  return "";
+}
+
+}  // namespace
+
+bool load_table(const std::string &path, const std::string &family, Table &out) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot read\n", path.c_str());
+    return false;
+  }
+  out.family = family;
+  std::set<std::string> names;
+  std::string line, previous;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.empty() || line[0] == '#') continue;
+    auto fail = [&](const std::string &why) {
+      std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), number, why.c_str());
+      return false;
+    };
+    std::vector<std::string> cells = split(line, '\t');
+    if (cells.size() != kColumnCount) return fail("expected 10 columns");
+    Row row;
+    row.line = number;
+    std::string why = parse_row(cells, row);
+    if (!why.empty()) return fail(why);
+    if (!previous.empty() && std::strcmp(previous.c_str(), row.function.c_str()) >= 0)
+      return fail("rows must be sorted by function name: '" + row.function + "'");
+    previous = row.function;
+    if (!names.insert(row.function).second) return fail("duplicate name " + row.function);
+    for (const std::string &a : row.aliases)
+      if (!names.insert(a).second) return fail("duplicate name " + a);
+    out.rows.push_back(row);
+  }
+  return true;
+}
+
+size_t count_names(const Table &t) {
+  size_t n = 0;
+  for (const Row &r : t.rows) n += 1 + r.aliases.size();
+  return n;
+}

@@ -1,0 +1,141 @@
+// qnt_gen trampolines: one family's assembly, split into chunk files so the
+// assembler can work in parallel, plus the list of its exported names.
+//
+//   qnt_gen trampolines --family F --table T --trampolines N --names M
+//                       --chunks K --out DIR
+// writes DIR/F_0.S ... DIR/F_<K-1>.S and DIR/F.names.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "emit.h"
+#include "forms.h"
+#include "gen.h"
+
+namespace {
+
+struct Options {
+  std::string family, table, out;
+  long trampolines = -1, names = -1, chunks = 1;
+};
+
+bool parse(int argc, char **argv, Options &opt) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string k = argv[i], v = argv[i + 1];
+    if (k == "--family") opt.family = v;
+    else if (k == "--table") opt.table = v;
+    else if (k == "--out") opt.out = v;
+    else if (k == "--trampolines") opt.trampolines = std::atol(v.c_str());
+    else if (k == "--names") opt.names = std::atol(v.c_str());
+    else if (k == "--chunks") opt.chunks = std::atol(v.c_str());
+    else return false;
+  }
+  return !opt.family.empty() && !opt.table.empty() && !opt.out.empty() && opt.chunks > 0 &&
+         opt.trampolines >= 0 && opt.names >= 0;
+}
+
+// Writes through a temporary so that a failed run leaves no stale output.
+bool write_file(const std::string &path, const std::string &text) {
+  std::string tmp = path + ".tmp";
+  std::ofstream f(tmp, std::ios::binary);
+  f << text;
+  f.close();
+  if (!f || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+// One chunk: its rows' slots, link names, trampolines and the stubs they use.
+std::string emit_chunk(const Table &t, size_t begin, size_t end) {
+  std::ostringstream o;
+  emit_file_begin(o, t.family + " trampolines");
+  std::map<std::string, std::string> stubs;  // key -> label
+  std::map<std::string, const Row *> stub_rows;
+  for (size_t i = begin; i < end; ++i) {
+    const Row &r = t.rows[i];
+    std::string key = stub_key(r);
+    auto it = stubs.find(key);
+    if (it == stubs.end()) {
+      it = stubs.emplace(key, "slow_path_" + std::to_string(stubs.size())).first;
+      stub_rows[key] = &r;
+    }
+    std::string slot = r.function + ".FunctionAddress";
+    std::string link = ".Llink_" + std::to_string(i);
+    emit_slot(o, slot);
+    emit_string(o, link, r.link);
+    emit_trampoline(o, r, slot, link, it->second);
+  }
+  for (const auto &s : stubs) emit_stub(o, *stub_rows[s.first], s.second);
+  emit_file_end(o);
+  return o.str();
+}
+
+}  // namespace
+
+int run_trampolines(int argc, char **argv) {
+  Options opt;
+  if (!parse(argc, argv, opt)) {
+    std::fprintf(stderr, "usage: qnt_gen trampolines --family F --table T --trampolines N "
+                         "--names M --chunks K --out DIR\n");
+    return 2;
+  }
+  Table t;
+  if (!load_table(opt.table, opt.family, t)) return 1;
+  for (const Row &r : t.rows) {
+    std::string why = check_form(r);
+    if (!why.empty()) {
+      std::fprintf(stderr, "%s:%d: %s: %s\n", opt.table.c_str(), r.line, r.function.c_str(),
+                   why.c_str());
+      return 1;
+    }
+  }
+  size_t names = count_names(t);
+  if (t.rows.size() != size_t(opt.trampolines) || names != size_t(opt.names)) {
+    std::fprintf(stderr, "%s: %zu trampolines and %zu names, expected %ld and %ld\n",
+                 opt.table.c_str(), t.rows.size(), names, opt.trampolines, opt.names);
+    return 1;
+  }
+  size_t per = (t.rows.size() + opt.chunks - 1) / opt.chunks;
+  for (long k = 0; k < opt.chunks; ++k) {
+    size_t begin = std::min(t.rows.size(), k * per), end = std::min(t.rows.size(), begin + per);
+    std::string path = opt.out + "/" + opt.family + "_" + std::to_string(k) + ".S";
+    if (!write_file(path, emit_chunk(t, begin, end))) return 1;
+  }
+  std::string list;
+  for (const Row &r : t.rows) {
+    list += r.function + "\n";
+    for (const std::string &a : r.aliases) list += a + "\n";
+  }
+  if (!write_file(opt.out + "/" + opt.family + ".names", list)) return 1;
+  std::printf("%s: %zu trampolines, %zu names\n", opt.family.c_str(), t.rows.size(), names);
+  return 0;
+}
+
+// qnt_gen dump NAME TABLE...: the assembly one exported name becomes.
+int run_dump(int argc, char **argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: qnt_gen dump NAME TABLE...\n");
+    return 2;
+  }
+  std::string name = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    Table t;
+    if (!load_table(argv[i], "dump", t)) return 1;
+    for (size_t k = 0; k < t.rows.size(); ++k) {
+      const Row &r = t.rows[k];
+      bool match = r.function == name;
+      for (const std::string &a : r.aliases) match = match || a == name;
+      if (!match) continue;
+      Table one{t.family, {r}};
+      std::fputs(emit_chunk(one, 0, 1).c_str(), stdout);
+      return 0;
+    }
+  }
+  std::fprintf(stderr, "%s: not in the tables\n", name.c_str());
+  return 1;
+}
