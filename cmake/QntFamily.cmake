@@ -24,7 +24,7 @@ function(qnt_add_family name)
   add_library(qnt_family_${name} OBJECT ${sources})
   set_property(GLOBAL APPEND PROPERTY QNT_FAMILY_OBJECTS $<TARGET_OBJECTS:qnt_family_${name}>)
   set_property(GLOBAL APPEND PROPERTY QNT_FAMILY_TABLES ${table})
-  set_property(GLOBAL APPEND PROPERTY QNT_FAMILY_NAME_LISTS ${dir}/${name}.names)
+  set_property(GLOBAL APPEND PROPERTY QNT_FAMILY_TOTALS "${name}:${F_TRAMPOLINES}:${F_NAMES}")
 endfunction()
 
 # qnt_generate(<mode> <input> <output>): a single-file generator run.

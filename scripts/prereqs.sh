@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the build and test prerequisites on a Debian machine, once.
+set -euo pipefail
+packages=(cmake make g++ gfortran binutils libgtest-dev libbenchmark-dev valgrind)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi

@@ -1,0 +1,199 @@
+// What the built library exports, checked on the file itself: the name set
+// against the tables and the core's list, one address per trampoline, the
+// needed list, the soname, the IBT/SHSTK note and endbr64 at every entry.
+#include <elf.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The core's own exported functions and data; everything else is a trampoline.
+const char *const kCoreFunctions[] = {
+    "qnt_sdl_lock", "qnt_sdl_unlock", "qnt_sdl_load_function", "qnt_sdl_load_sycl_function",
+    "qnt_sdl_load_cdft_function", "qnt_sdl_load_cdft_core_function",
+    "QNT_Set_Threading_Layer", "qnt_set_threading_layer", "qnt_set_threading_layer_",
+    "QNT_Set_Interface_Layer", "qnt_set_interface_layer", "qnt_set_interface_layer_",
+    "qnt_determine_interface_layer", "qnt_sdl_get_threading_layer", "qnt_serv_iface_exit",
+    "qnt_serv_print", "qnt_serv_get_msg", "qnt_serv_format_print", "qnt_serv_file_format_print",
+    "qnt_serv_get_envmode_variable", "qnt_serv_set_envmode_variable", "qnt_serv_getenv",
+    "qnt_serv_libc_is_static", "qnt_serv_strnlen_s", "qnt_serv_strncpy_s", "qnt_serv_strncat_s",
+    "qnt_serv_memcpy_s", "qnt_serv_mem_prim_set", "qnt_serv_mem_prim_move",
+    "qnt_serv_set_str_constraint_handler_s", "qnt_serv_set_mem_constraint_handler_s",
+    "qnt_serv_invoke_safe_str_constraint_handler", "qnt_serv_invoke_safe_mem_constraint_handler",
+    "qnt_serv_ignore_handler_s", "qnt_serv_fopen", "qnt_serv_fclose", "qnt_serv_printf_s",
+    "qnt_serv_fprintf_stdout_s", "qnt_serv_fprintf_stderr_s", "qnt_serv_vfprintf_s",
+    "qnt_serv_vfprintf_stdout_s", "qnt_serv_vfprintf_stderr_s", "qnt_serv_fprintf_s",
+    "qnt_serv_vsprintf_s", "qnt_serv_sprintf_s", "qnt_serv_vsnprintf_s", "qnt_serv_snprintf_s",
+    "qnt_serv_sprintf_char_s", "qnt_serv_sscanf_s", "qnt_serv_fscanf_s"};
+const char *const kCoreObjects[] = {"i_malloc", "i_calloc", "i_realloc", "i_free"};
+
+// Each family with its stated totals, "name:trampolines:names,...", as the
+// build declares them.
+struct Family {
+  std::string name;
+  size_t trampolines, names;
+};
+std::vector<Family> families() {
+  std::vector<Family> out;
+  std::istringstream list(QNT_FAMILY_TOTALS);
+  std::string item;
+  while (std::getline(list, item, ',')) {
+    Family f;
+    char name[64];
+    EXPECT_EQ(std::sscanf(item.c_str(), "%63[^:]:%zu:%zu", name, &f.trampolines, &f.names), 3);
+    f.name = name;
+    out.push_back(f);
+  }
+  return out;
+}
+
+struct Symbol {
+  uint64_t value;
+  int type;
+};
+
+struct Library {
+  std::string bytes;
+  std::map<std::string, Symbol> exported;  // defined dynamic symbols
+  uint64_t file_offset(uint64_t vaddr) const {
+    auto *eh = reinterpret_cast<const Elf64_Ehdr *>(bytes.data());
+    auto *ph = reinterpret_cast<const Elf64_Phdr *>(bytes.data() + eh->e_phoff);
+    for (int i = 0; i < eh->e_phnum; ++i)
+      if (ph[i].p_type == PT_LOAD && vaddr >= ph[i].p_vaddr &&
+          vaddr < ph[i].p_vaddr + ph[i].p_filesz)
+        return vaddr - ph[i].p_vaddr + ph[i].p_offset;
+    return 0;
+  }
+};
+
+Library read_library() {
+  Library lib;
+  std::ifstream f(QNT_LIBRARY, std::ios::binary);
+  lib.bytes.assign(std::istreambuf_iterator<char>(f), {});
+  auto *eh = reinterpret_cast<const Elf64_Ehdr *>(lib.bytes.data());
+  auto *sh = reinterpret_cast<const Elf64_Shdr *>(lib.bytes.data() + eh->e_shoff);
+  for (int i = 0; i < eh->e_shnum; ++i) {
+    if (sh[i].sh_type != SHT_DYNSYM) continue;
+    const char *strtab = lib.bytes.data() + sh[sh[i].sh_link].sh_offset;
+    auto *sym = reinterpret_cast<const Elf64_Sym *>(lib.bytes.data() + sh[i].sh_offset);
+    for (size_t k = 0; k < sh[i].sh_size / sizeof(Elf64_Sym); ++k)
+      if (sym[k].st_shndx != SHN_UNDEF && ELF64_ST_BIND(sym[k].st_info) != STB_LOCAL)
+        lib.exported[strtab + sym[k].st_name] = {sym[k].st_value, ELF64_ST_TYPE(sym[k].st_info)};
+  }
+  return lib;
+}
+
+// Rows of a family table: the defining name followed by its aliases.
+std::vector<std::vector<std::string>> read_rows(const std::string &family) {
+  std::ifstream f(std::string(QNT_TABLES) + "/" + family + ".tsv");
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream cells(line);
+    std::string function, aliases, name;
+    std::getline(cells, function, '\t');
+    std::getline(cells, aliases, '\t');
+    std::vector<std::string> names{function};
+    std::istringstream list(aliases == "-" ? "" : aliases);
+    while (std::getline(list, name, ',')) names.push_back(name);
+    rows.push_back(names);
+  }
+  return rows;
+}
+
+std::string run(const std::string &command) {
+  std::string out;
+  FILE *p = popen(command.c_str(), "r");
+  char buf[4096];
+  for (size_t n; p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  if (p != nullptr) pclose(p);
+  return out;
+}
+
+class Exports : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { lib = new Library(read_library()); }
+  static Library *lib;
+};
+Library *Exports::lib;
+
+TEST_F(Exports, NameSetIsTablesPlusCore) {
+  std::set<std::string> expected(std::begin(kCoreFunctions), std::end(kCoreFunctions));
+  expected.insert(std::begin(kCoreObjects), std::end(kCoreObjects));
+  for (const Family &f : families()) {
+    auto rows = read_rows(f.name);
+    size_t names = 0;
+    for (const auto &row : rows) names += row.size(), expected.insert(row.begin(), row.end());
+    EXPECT_EQ(rows.size(), f.trampolines) << f.name;
+    EXPECT_EQ(names, f.names) << f.name;
+  }
+  std::set<std::string> actual;
+  for (const auto &s : lib->exported) actual.insert(s.first);
+  std::vector<std::string> missing, extra;
+  std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(),
+                      std::back_inserter(missing));
+  std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(),
+                      std::back_inserter(extra));
+  EXPECT_TRUE(missing.empty()) << "missing: " << missing.front();
+  EXPECT_TRUE(extra.empty()) << "unexpected: " << extra.front();
+  EXPECT_EQ(std::size(kCoreFunctions), 50u);
+}
+
+TEST_F(Exports, EveryTrampolineHasOneAddressAndItsOwn) {
+  for (const Family &f : families()) {
+    std::set<uint64_t> seen;
+    for (const auto &row : read_rows(f.name)) {
+      uint64_t address = lib->exported.at(row[0]).value;
+      for (const auto &name : row) EXPECT_EQ(lib->exported.at(name).value, address) << name;
+      EXPECT_TRUE(seen.insert(address).second) << row[0] << " shares another row's address";
+    }
+  }
+}
+
+TEST_F(Exports, EveryFunctionStartsWithEndbr64AndDataIsData) {
+  const unsigned char endbr64[] = {0xf3, 0x0f, 0x1e, 0xfa};
+  for (const auto &s : lib->exported) {
+    if (std::find(std::begin(kCoreObjects), std::end(kCoreObjects), s.first) !=
+        std::end(kCoreObjects)) {
+      EXPECT_EQ(s.second.type, STT_OBJECT) << s.first;
+      continue;
+    }
+    ASSERT_EQ(s.second.type, STT_FUNC) << s.first;
+    uint64_t off = lib->file_offset(s.second.value);
+    ASSERT_NE(off, 0u) << s.first;
+    EXPECT_EQ(std::memcmp(lib->bytes.data() + off, endbr64, 4), 0) << s.first;
+  }
+}
+
+TEST(Identity, SonameNeededAndProperties) {
+  std::string dynamic = run("readelf -d " QNT_LIBRARY);
+  EXPECT_NE(dynamic.find("Library soname: [libqnt_rt.so.2]"), std::string::npos);
+  std::istringstream lines(dynamic);
+  std::string line;
+  std::vector<std::string> needed;
+  while (std::getline(lines, line))
+    if (line.find("(NEEDED)") != std::string::npos)
+      needed.push_back(line.substr(line.find('[') + 1, line.find(']') - line.find('[') - 1));
+  for (const std::string &n : needed)
+    EXPECT_TRUE(n == "libc.so.6" || n == "libdl.so.2") << "needs " << n;
+  EXPECT_FALSE(dynamic.find("TEXTREL") != std::string::npos);
+  EXPECT_FALSE(dynamic.find("SYMBOLIC") != std::string::npos);
+
+  EXPECT_NE(run("readelf -n " QNT_LIBRARY).find("x86 feature: IBT, SHSTK"), std::string::npos);
+  std::string segments = run("readelf -lW " QNT_LIBRARY);
+  size_t stack = segments.find("GNU_STACK");
+  ASSERT_NE(stack, std::string::npos);
+  EXPECT_EQ(segments.substr(stack, segments.find('\n', stack) - stack).find("RWE"),
+            std::string::npos);
+}
+
+}  // namespace
