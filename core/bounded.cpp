@@ -4,6 +4,15 @@
 // the code. The checks run in a fixed order and the first failing one decides.
 #include "internal.h"
 
+// The block primitives stand in for the C library's memset and memmove, so
+// their loops must not be turned back into calls of them. GCC keeps them as
+// written; compilers with this attribute are told so explicitly.
+#if __has_attribute(no_builtin)
+#define QNT_PLAIN_LOOPS __attribute__((no_builtin))
+#else
+#define QNT_PLAIN_LOOPS
+#endif
+
 // 32-bit word access that may alias any object type.
 typedef uint32_t __attribute__((may_alias)) qnt_word_t;
 
@@ -160,7 +169,7 @@ int qnt_serv_memcpy_s(void *dest, size_t dmax, const void *src, size_t smax) {
   return 0;
 }
 
-void qnt_serv_mem_prim_set(void *dest, uint32_t len, int value) {
+QNT_PLAIN_LOOPS void qnt_serv_mem_prim_set(void *dest, uint32_t len, int value) {
   unsigned char *p = static_cast<unsigned char *>(dest);
   unsigned char byte = static_cast<unsigned char>(value);
   for (; len > 0 && (reinterpret_cast<uintptr_t>(p) & 3) != 0; --len) *p++ = byte;
@@ -182,7 +191,7 @@ static bool bytes_only(uintptr_t a, uintptr_t b, uint32_t len) {
 
 // Ascending copy, for dest below src: each write lands below every byte
 // still to be read.
-static void move_up(unsigned char *d, const unsigned char *s, uint32_t len) {
+QNT_PLAIN_LOOPS static void move_up(unsigned char *d, const unsigned char *s, uint32_t len) {
   uintptr_t da = reinterpret_cast<uintptr_t>(d), sa = reinterpret_cast<uintptr_t>(s);
   if (((da | sa) & 3) != 0) {
     if (bytes_only(da, sa, len)) {
@@ -201,7 +210,7 @@ static void move_up(unsigned char *d, const unsigned char *s, uint32_t len) {
 
 // Descending copy from the end addresses, for dest at or above src: each
 // write lands above every byte still to be read.
-static void move_down(unsigned char *d, const unsigned char *s, uint32_t len) {
+QNT_PLAIN_LOOPS static void move_down(unsigned char *d, const unsigned char *s, uint32_t len) {
   unsigned char *de = d + len;
   const unsigned char *se = s + len;
   uintptr_t da = reinterpret_cast<uintptr_t>(de), sa = reinterpret_cast<uintptr_t>(se);
