@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "table_rows.h"
+
 namespace {
 
 // The core's own exported functions and data; everything else is a trampoline.
@@ -93,20 +95,9 @@ Library read_library() {
 
 // Rows of a family table: the defining name followed by its aliases.
 std::vector<std::vector<std::string>> read_rows(const std::string &family) {
-  std::ifstream f(std::string(QNT_TABLES) + "/" + family + ".tsv");
   std::vector<std::vector<std::string>> rows;
-  std::string line;
-  while (std::getline(f, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream cells(line);
-    std::string function, aliases, name;
-    std::getline(cells, function, '\t');
-    std::getline(cells, aliases, '\t');
-    std::vector<std::string> names{function};
-    std::istringstream list(aliases == "-" ? "" : aliases);
-    while (std::getline(list, name, ',')) names.push_back(name);
-    rows.push_back(names);
-  }
+  for (const TableRow &r : read_table(std::string(QNT_TABLES) + "/" + family + ".tsv"))
+    rows.push_back(r.names);
   return rows;
 }
 
@@ -127,6 +118,7 @@ class Exports : public ::testing::Test {
 Library *Exports::lib;
 
 TEST_F(Exports, NameSetIsTablesPlusCore) {
+  ASSERT_FALSE(families().empty());
   std::set<std::string> expected(std::begin(kCoreFunctions), std::end(kCoreFunctions));
   expected.insert(std::begin(kCoreObjects), std::end(kCoreObjects));
   for (const Family &f : families()) {

@@ -1,0 +1,39 @@
+// Reads a family table the way the tests need it: each row's names and the
+// columns that decide what a trampoline does at register level.
+#ifndef QNT_TESTS_TABLE_ROWS_H
+#define QNT_TESTS_TABLE_ROWS_H
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+struct TableRow {
+  std::vector<std::string> names;  // the defining name first, then its aliases
+  std::string link, params, result, chars, batch, resolver, form, ending;
+};
+
+inline std::vector<TableRow> read_table(const std::string &path) {
+  std::ifstream f(path);
+  std::vector<TableRow> rows;
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream cells(line);
+    std::string function, aliases, name;
+    TableRow r;
+    std::getline(cells, function, '\t');
+    std::getline(cells, aliases, '\t');
+    for (std::string *c : {&r.link, &r.params, &r.result, &r.chars, &r.batch, &r.resolver,
+                           &r.form, &r.ending})
+      std::getline(cells, *c, '\t');
+    if (r.params == "-") r.params.clear();
+    r.names.push_back(function);
+    std::istringstream list(aliases == "-" ? "" : aliases);
+    while (std::getline(list, name, ',')) r.names.push_back(name);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+#endif
