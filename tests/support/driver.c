@@ -34,7 +34,7 @@
 #include <string.h>
 #include <unistd.h>
 
-enum { kWatchdogSeconds = 60, kMaxThreads = 64 };
+enum { kWatchdogSeconds = 30, kMaxThreads = 64 };
 
 static void *lib;
 
@@ -150,9 +150,9 @@ static int arg_count(const char *command) {
     const char *name;
     int args;
   } commands[] = {
-      {"hook", 0},     {"hook-null", 0}, {"atexit", 0},        {"call", 1},
-      {"calld", 1},    {"locked-call", 1}, {"race", 2},        {"resolve", 1},
-      {"cdft", 1},     {"cdftcore", 1},  {"device", 2},        {"threading", 0},
+      {"hook", 0},      {"hook-null", 0},     {"atexit", 0},        {"call", 1},
+      {"calld", 1},     {"locked-call", 1},   {"race", 2},          {"resolve", 1},
+      {"cdft", 1},      {"cdftcore", 1},      {"device", 2},        {"threading", 0},
       {"interface", 0}, {"set-threading", 1}, {"set-interface", 1}, {"preload", 1},
       {"chdir", 1},
   };

@@ -20,10 +20,11 @@ extern "C" {
 enum { HARNESS_STACK_WORDS = 16 };
 
 typedef struct HarnessIn {
-  uint64_t gpr[6];   /* rdi, rsi, rdx, rcx, r8, r9 */
+  uint64_t gpr[6]; /* rdi, rsi, rdx, rcx, r8, r9 */
   uint64_t rax;
   uint8_t xmm[8][16]; /* xmm0..xmm7, whole registers */
-  uint64_t stack[HARNESS_STACK_WORDS]; /* stack[0] at the lowest address: the first stack argument */
+  /* stack[0] at the lowest address: the callee's first stack argument */
+  uint64_t stack[HARNESS_STACK_WORDS];
 } HarnessIn;
 
 typedef struct HarnessOut {

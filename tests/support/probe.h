@@ -20,15 +20,15 @@ extern "C" {
 enum { PROBE_STACK_WORDS = 16, PROBE_MAX_RECORDS = 256, PROBE_MAX_OPENS = 64 };
 
 typedef struct ProbeRegs {
-  uint64_t gpr[6];      /* rdi, rsi, rdx, rcx, r8, r9 */
-  uint64_t rax;         /* vector-register count of a variadic call, or the trampoline's target */
-  uint8_t xmm[8][16];   /* xmm0..xmm7 */
+  uint64_t gpr[6];    /* rdi, rsi, rdx, rcx, r8, r9 */
+  uint64_t rax;       /* vector-register count of a variadic call, or the trampoline's target */
+  uint8_t xmm[8][16]; /* xmm0..xmm7 */
   uint64_t stack[PROBE_STACK_WORDS]; /* stack[0]: the caller's first stack argument */
 } ProbeRegs;
 
 typedef struct ProbeRecord {
-  char lib[64];   /* file name of the stand-in that served the call */
-  char link[96];  /* the routine name it was entered under */
+  char lib[64];  /* file name of the stand-in that served the call */
+  char link[96]; /* the routine name it was entered under */
   ProbeRegs regs;
 } ProbeRecord;
 

@@ -5,8 +5,8 @@
 // whatever the record shows must be exactly what the harness loaded.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -37,8 +37,10 @@ HarnessIn input_for(uint64_t seed) {
   for (int i = 0; i < 6; ++i) in.gpr[i] = word(seed, i);
   in.rax = word(seed, 6);
   for (int r = 0; r < 8; ++r)
-    for (int b = 0; b < 16; ++b) in.xmm[r][b] = uint8_t(word(seed, 7 + r) >> (b % 8 * 8)) ^ uint8_t(b);
-  for (int i = 0; i < HARNESS_STACK_WORDS; ++i) in.stack[i] = word(seed, 20 + i) ^ 0xA5A5000000000000ULL;
+    for (int b = 0; b < 16; ++b)
+      in.xmm[r][b] = uint8_t(word(seed, 7 + r) >> (b % 8 * 8)) ^ uint8_t(b);
+  for (int i = 0; i < HARNESS_STACK_WORDS; ++i)
+    in.stack[i] = word(seed, 20 + i) ^ 0xA5A5000000000000ULL;
   return in;
 }
 
@@ -83,14 +85,16 @@ TEST_P(ProbeCapture, RecordsExactlyWhatTheCallerPassedAndReturnsTheResult) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(r->regs.gpr[i], in.gpr[i]) << "integer register " << i;
   EXPECT_EQ(r->regs.rax, in.rax);
   for (int x = 0; x < 8; ++x) EXPECT_EQ(0, memcmp(r->regs.xmm[x], in.xmm[x], 16)) << "xmm" << x;
-  for (int i = 0; i < PROBE_STACK_WORDS; ++i) EXPECT_EQ(r->regs.stack[i], in.stack[i]) << "stack word " << i;
+  for (int i = 0; i < PROBE_STACK_WORDS; ++i)
+    EXPECT_EQ(r->regs.stack[i], in.stack[i]) << "stack word " << i;
 
   EXPECT_EQ(out.rax, expected.rax);
   EXPECT_EQ(out.rdx, expected.rdx);
   EXPECT_EQ(0, memcmp(out.xmm0, expected.xmm0, 16));
   EXPECT_EQ(0, memcmp(out.xmm1, expected.xmm1, 16));
   EXPECT_TRUE(harness_preserved(&out));
-  for (int i = 0; i < HARNESS_STACK_WORDS; ++i) EXPECT_EQ(out.stack[i], in.stack[i]) << "stack word " << i;
+  for (int i = 0; i < HARNESS_STACK_WORDS; ++i)
+    EXPECT_EQ(out.stack[i], in.stack[i]) << "stack word " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, ProbeCapture, ::testing::ValuesIn(kCases),

@@ -80,8 +80,7 @@ void probe_opened(const char *lib) {
    * the stand-in, and that object's name is the path it was opened by. */
   Dl_info info;
   const char *path = "?";
-  if (dladdr(lib, &info) != 0 && info.dli_fname != NULL)
-    path = info.dli_fname;
+  if (dladdr(lib, &info) != 0 && info.dli_fname != NULL) path = info.dli_fname;
   unsigned i = __atomic_fetch_add(&open_count, 1, __ATOMIC_ACQ_REL);
   if (i < PROBE_MAX_OPENS) copy_name(opens[i], sizeof opens[i], lib);
   log_line("open", lib, path);

@@ -1,0 +1,119 @@
+// How the process ends, or goes on, when a library or a routine cannot be
+// found: the exact messages, on which stream, the exit status, and how often
+// an exit hook that returns is called.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "layout.h"
+#include "messages.h"
+
+namespace {
+
+struct FatalCase {
+  const char *what;
+  std::vector<std::string> bare;     // core/interface stand-ins without the service routines
+  std::vector<std::string> missing;  // stand-ins left out of the lib dir
+  std::vector<std::string> options;  // driver options before the library path
+  std::vector<std::string> commands;
+  std::vector<std::string> out;  // exact standard output
+  std::string err;               // exact standard error
+  int status;
+};
+
+const std::string kCore = "libqnt_core.so.2";
+const std::string kLp64 = "libqnt_zarvo_lp64.so.2";
+const std::vector<std::string> kBare = {kCore, kLp64};
+
+const FatalCase kCases[] = {
+    {"unresolvable name without a hook", kBare, {}, {}, {"call", "QNT_Get_Max_Threads"},
+     {CannotResolve("QNT_GET_MAX_THREADS")}, "", 2},
+    {"the end goes through exit", kBare, {}, {}, {"atexit", "call", "QNT_Get_Max_Threads"},
+     {"atexit armed", CannotResolve("QNT_GET_MAX_THREADS"), "atexit"}, "", 2},
+    // The resolver calls the hook, then the trampoline's fatal ending does;
+    // the slot stays empty, so the next call does both again.
+    {"returning hook, twice per call", kBare, {}, {},
+     {"hook", "call", "QNT_Get_Max_Threads", "call", "QNT_Get_Max_Threads", "call",
+      "qnt_serv_iface_verbose_mode", "calld", "second"},
+     {"hooked", CannotResolve("QNT_GET_MAX_THREADS"), "hook 2", "hook 2", "ret 0",
+      CannotResolve("QNT_GET_MAX_THREADS"), "hook 2", "hook 2", "ret 0",
+      CannotResolve("qnt_serv_iface_verbose_mode"), "hook 2", "hook 2", "ret 0",
+      CannotResolve("SECOND"), "hook 2", "hook 2", "retd 0"},
+     "", 0},
+    {"a null hook removes the hook", kBare, {}, {},
+     {"atexit", "hook", "hook-null", "call", "QNT_Get_Max_Threads"},
+     {"atexit armed", "hooked", "unhooked", CannotResolve("QNT_GET_MAX_THREADS"), "atexit"}, "", 2},
+    {"missing interface library", {}, {kLp64}, {}, {"call", "QNT_Get_Max_Threads"},
+     {NotInLibDir(kLp64), CannotLoad(kLp64)}, "", 2},
+    // Installing the hook starts the loading, which fails and calls the new
+    // hook; the setter then ends by calling the hook itself, and returns.
+    {"hook installed without a core library", {}, {kCore}, {}, {"hook", "threading"},
+     {NotInLibDir(kCore), CannotLoad(kCore), "hook 2", "hook 2", "hooked", "threading -1"}, "", 0},
+    {"null hook without a core library", {}, {kCore}, {}, {"atexit", "hook-null"},
+     {"atexit armed", NotInLibDir(kCore), CannotLoad(kCore), "atexit"}, "", 2},
+    // No hook can be installed before the library's initializer runs.
+    {"working directory unreadable at load", {}, {}, {"--rmcwd", "$ROOT/gone"},
+     {"call", "QNT_Get_Max_Threads"}, {}, CannotLoad("$ROOT/pkg/ver/lib/libqnt_rt.so.2") + "\n", 2},
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const FatalCase &c, std::ostream *os) { *os << c.what; }
+
+class FatalPaths : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(FatalPaths, MessagesStatusAndHookCalls) {
+  const FatalCase &c = GetParam();
+  Layout l;
+  l.Standard();
+  for (const std::string &file : c.bare) {
+    l.Remove(l.LibDir(), file);
+    l.AddStandin(l.LibDir(), file, "bare");
+  }
+  for (const std::string &file : c.missing) l.Remove(l.LibDir(), file);
+  ASSERT_EQ(mkdir(l.Expand("$ROOT/gone").c_str(), 0755), 0);
+
+  std::vector<std::string> args = c.options;
+  args.push_back(l.LibraryPath());
+  args.insert(args.end(), c.commands.begin(), c.commands.end());
+  Outcome o = l.Run(args);
+  EXPECT_EQ(o.out, Lines(c.out));
+  EXPECT_EQ(o.err, c.err);
+  EXPECT_EQ(o.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FatalPaths, ::testing::ValuesIn(kCases), CaseNamer());
+
+// An executable whose path does not fit the 4096-byte buffer counts as
+// unreadable: message 1 on standard error and the exit path. A hook that
+// returns lets the loading go on without the executable's directory.
+TEST(FatalPathsExecutable, PathTooLongToRead) {
+  struct {
+    std::vector<std::string> commands;
+    std::vector<std::string> out;
+    int status;
+  } const cases[] = {
+      {{"call", "QNT_Get_Max_Threads"}, {}, 2},
+      {{"hook", "call", "QNT_Get_Max_Threads"}, {"hook 2", "hooked", "ret 5ec0de0000000001"}, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.commands.front());
+    Layout l;
+    l.AddLibrary(l.LibDir());
+    l.AddAllStandins(l.LibDir());
+    std::string exe_dir = l.MakeDeepDir(4200);
+    l.AddDriver(exe_dir);
+    // The library loads with a working directory it can read.
+    std::vector<std::string> args{"--cwd", "$ROOT", l.LibraryPath()};
+    args.insert(args.end(), c.commands.begin(), c.commands.end());
+    Outcome o = l.Run(args, {}, false, exe_dir);
+    EXPECT_EQ(o.out, Lines(c.out));
+    EXPECT_EQ(o.err, "Zarvo Ombrix FATAL ERROR: Cannot load <qnt-loader>.\n");
+    EXPECT_EQ(o.status, c.status);
+  }
+}
+
+}  // namespace
