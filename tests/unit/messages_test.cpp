@@ -8,46 +8,10 @@
 #include <cstdio>
 #include <string>
 
+#include "child_output.h"
 #include "qnt_core.h"
 
 namespace {
-
-std::string ReadFd(int fd) {
-  std::string text;
-  char chunk[4096];
-  off_t at = 0;
-  for (ssize_t n; (n = pread(fd, chunk, sizeof chunk, at)) > 0; at += n) text.append(chunk, n);
-  return text;
-}
-
-struct ChildOutput {
-  std::string out;
-  std::string err;
-  int exit_code;
-};
-
-// Runs body in a child whose fds 1 and 2 are temporary files and ends it with
-// _exit(body's result): whatever the code under test did not flush is lost,
-// so the captured bytes show its flushes too.
-template <typename Body>
-ChildOutput RunInChild(Body body) {
-  FILE *out = tmpfile();
-  FILE *err = tmpfile();
-  fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fileno(out), STDOUT_FILENO);
-    dup2(fileno(err), STDERR_FILENO);
-    _exit(body() & 0xff);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ChildOutput result{ReadFd(fileno(out)), ReadFd(fileno(err)),
-                     WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-  fclose(out);
-  fclose(err);
-  return result;
-}
 
 // Entry 1430 is "ZARVO Ombrix ERROR: %s.": 21 characters around the argument.
 constexpr size_t kLoaderErrorFrame = 21;

@@ -10,46 +10,12 @@
 #include <cstring>
 #include <string>
 
+#include "child_output.h"
 #include "qnt_core.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-std::string ReadFd(int fd) {
-  std::string text;
-  char chunk[4096];
-  off_t at = 0;
-  for (ssize_t n; (n = pread(fd, chunk, sizeof chunk, at)) > 0; at += n) text.append(chunk, n);
-  return text;
-}
-
-struct ChildOutput {
-  std::string out;
-  std::string err;
-  int exit_code;
-};
-
-// Runs body in a child whose fds 1 and 2 are temporary files and ends it with
-// _exit(body's result), so nothing is flushed on the body's behalf.
-ChildOutput RunInChild(int (*body)()) {
-  FILE *out = tmpfile();
-  FILE *err = tmpfile();
-  fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fileno(out), STDOUT_FILENO);
-    dup2(fileno(err), STDERR_FILENO);
-    _exit(body() & 0xff);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ChildOutput result{ReadFd(fileno(out)), ReadFd(fileno(err)),
-                     WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-  fclose(out);
-  fclose(err);
-  return result;
-}
 
 std::string Bytes(const char *p, size_t n) { return std::string(p, n); }
 
