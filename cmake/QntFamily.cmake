@@ -1,26 +1,32 @@
-# qnt_add_family(<name> TRAMPOLINES <n> NAMES <m>)
-# Turns tables/<name>.tsv into assembly at build time and adds the objects to
-# the library. The counts are the family's stated totals: the generator
-# refuses a table that disagrees with them.
+# qnt_family_sources(<name> <table> <trampolines> <names> <out-var>)
+# Turns a table into assembly at build time; the counts are the family's
+# stated totals, and the generator refuses a table that disagrees.
 set(QNT_TRAMPOLINES_PER_CHUNK 1500)
 
-function(qnt_add_family name)
-  cmake_parse_arguments(F "" "TRAMPOLINES;NAMES" "" ${ARGN})
-  set(table ${CMAKE_SOURCE_DIR}/tables/${name}.tsv)
-  math(EXPR chunks "(${F_TRAMPOLINES} + ${QNT_TRAMPOLINES_PER_CHUNK} - 1) / ${QNT_TRAMPOLINES_PER_CHUNK}")
+function(qnt_family_sources name table trampolines names out_var)
+  math(EXPR chunks "(${trampolines} + ${QNT_TRAMPOLINES_PER_CHUNK} - 1) / ${QNT_TRAMPOLINES_PER_CHUNK}")
   set(dir ${CMAKE_BINARY_DIR}/generated)
-  set(outputs ${dir}/${name}.names)
   math(EXPR last "${chunks} - 1")
+  set(sources)
   foreach(k RANGE ${last})
     list(APPEND sources ${dir}/${name}_${k}.S)
   endforeach()
   add_custom_command(
-    OUTPUT ${sources} ${outputs}
+    OUTPUT ${sources} ${dir}/${name}.names
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
     COMMAND qnt_gen trampolines --family ${name} --table ${table}
-            --trampolines ${F_TRAMPOLINES} --names ${F_NAMES} --chunks ${chunks} --out ${dir}
+            --trampolines ${trampolines} --names ${names} --chunks ${chunks} --out ${dir}
     DEPENDS qnt_gen ${table}
     COMMENT "Generating ${name} trampolines")
+  set(${out_var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# qnt_add_family(<name> TRAMPOLINES <n> NAMES <m>)
+# Adds the trampolines of tables/<name>.tsv to the library.
+function(qnt_add_family name)
+  cmake_parse_arguments(F "" "TRAMPOLINES;NAMES" "" ${ARGN})
+  set(table ${CMAKE_SOURCE_DIR}/tables/${name}.tsv)
+  qnt_family_sources(${name} ${table} ${F_TRAMPOLINES} ${F_NAMES} sources)
   add_library(qnt_family_${name} OBJECT ${sources})
   set_property(GLOBAL APPEND PROPERTY QNT_FAMILY_OBJECTS $<TARGET_OBJECTS:qnt_family_${name}>)
   set_property(GLOBAL APPEND PROPERTY QNT_FAMILY_TABLES ${table})

@@ -15,26 +15,58 @@ std::vector<std::string> names_of(const Row &r) {
 // hidden length per CHARACTER argument.
 int appended(const Row &r) { return (r.batch ? 1 : 0) + r.chars; }
 
-// Transfer to the routine whose address is in %rax, the same on both paths:
-// byte parameters in registers re-extended (sign extension of the low byte to
-// 32 bits, upper half cleared), appended values loaded into the next free
-// integer argument registers (a hidden length as a full 64-bit 1), then the
-// jump. jump-va enters a variadic routine: %eax, its vector-register count,
-// is zeroed and the jump goes through %r11.
+// Transfer to the routine whose address is in %rax, the same on both paths.
+// Byte parameters in registers are re-extended (sign extension of the low
+// byte to 32 bits, upper half cleared). The appended values, the batch zero
+// then a hidden length of 1 per CHARACTER argument, take the next free
+// integer argument registers and, in the call form, the stack words after
+// the caller's stack arguments; a hidden length is always a full 64-bit 1.
+//   jump, setter: jump to the routine; the caller's stack is untouched.
+//   jump-va: a variadic routine: %eax, its vector-register count, is zeroed
+//            and the jump goes through %r11.
+//   call:    copy the caller's stack arguments below the return address,
+//            append the rest, call with %rsp 16-byte aligned, return with
+//            both result registers as the routine left them.
 void emit_transfer(std::ostream &o, const Row &r) {
   Layout l = layout_of(r.params);
   for (const Place &p : l.params)
     if (p.cls == 'B' && p.reg >= 0) ins(o) << "movsbl " << reg8(p.reg) << ", " << reg32(p.reg) << "\n";
+  std::vector<int> values;
+  if (r.batch) values.push_back(0);
+  values.insert(values.end(), r.chars, 1);
+  std::vector<int> on_stack;
   int next = l.ints;
-  if (r.batch) ins(o) << "xorl " << reg32(next) << ", " << reg32(next) << "\n", ++next;
-  for (int i = 0; i < r.chars; ++i, ++next) ins(o) << "movl $1, " << reg32(next) << "\n";
+  for (int v : values) {
+    if (next >= kIntArgRegs) {
+      on_stack.push_back(v);
+    } else if (v == 0) {
+      ins(o) << "xorl " << reg32(next) << ", " << reg32(next) << "\n", ++next;
+    } else {
+      ins(o) << "movl $" << v << ", " << reg32(next) << "\n", ++next;
+    }
+  }
   if (r.form == "jump-va") {
     ins(o) << "movq %rax, %r11\n";
     ins(o) << "xorl %eax, %eax\n";
     ins(o) << "jmp *%r11\n";
-  } else {
-    ins(o) << "jmp *%rax\n";
+    return;
   }
+  if (r.form != "call") {
+    ins(o) << "jmp *%rax\n";
+    return;
+  }
+  int words = l.stack + int(on_stack.size());
+  int area = 8 * words + (words % 2 == 0 ? 8 : 0);  // entered with %rsp = 8 mod 16
+  ins(o) << "subq $" << area << ", %rsp\n\t.cfi_adjust_cfa_offset " << area << "\n";
+  for (int i = 0; i < l.stack; ++i) {
+    ins(o) << "movq " << area + 8 + 8 * i << "(%rsp), %r11\n";
+    ins(o) << "movq %r11, " << 8 * i << "(%rsp)\n";
+  }
+  for (size_t j = 0; j < on_stack.size(); ++j)
+    ins(o) << "movq $" << on_stack[j] << ", " << 8 * (l.stack + int(j)) << "(%rsp)\n";
+  ins(o) << "call *%rax\n";
+  ins(o) << "addq $" << area << ", %rsp\n\t.cfi_adjust_cfa_offset -" << area << "\n";
+  ins(o) << "ret\n";
 }
 
 void emit_zero_result(std::ostream &o, char result) {
@@ -122,16 +154,19 @@ std::string stub_key(const Row &r) {
 
 std::string check_form(const Row &r) {
   Layout l = layout_of(r.params);
-  if (l.ints + appended(r) > kIntArgRegs)
-    return "appended values do not fit in registers: the jump form cannot carry them";
+  bool fits = l.ints + appended(r) <= kIntArgRegs;
+  if (r.form == "call" && fits) return "every appended value fits in a register: use the jump form";
+  if (r.form != "call" && !fits)
+    return "appended values do not fit in registers: only the call form can carry them";
   if (r.form == "setter" && r.params != "P") return "the setter takes one pointer";
   if (r.form == "jump-va" && l.xmms > 0) return "a variadic entry declares no vector register";
   return "";
 }
 
-// Jump form. Fast path: one load of the slot, one test, the transfer above;
-// no stack word is read or written and every register but %rax (and the
-// appended or re-extended ones) is as the caller left it. Slow path: a jump
+// Every form's entry. Fast path: one load of the slot, one test, the transfer
+// above; in the jump forms no stack word is read or written and every
+// register but %rax (and the appended or re-extended ones) is as the caller
+// left it. Slow path: a jump
 // to the signature's stub with %r10 = slot and %r11 = link name. The setter
 // first stores its argument as the exit hook, on every call.
 void emit_trampoline(std::ostream &o, const Row &r, const std::string &slot,

@@ -21,7 +21,7 @@ const std::string kParamClasses = "IPBSDCZ";
 
 const char *const kResolvers[] = {"std",  "dev0", "dev1", "dev2", "dev3",    "dev4",
                                   "dev5", "dev6", "dev7", "dev8", "cdft", "cdftcore"};
-const char *const kForms[] = {"jump", "jump-va", "setter"};
+const char *const kForms[] = {"jump", "jump-va", "setter", "call"};
 const char *const kEndings[] = {"fatal", "silent", "hook"};
 
 template <size_t N>

@@ -55,6 +55,16 @@ const FatalCase kCases[] = {
      {NotInLibDir(kCore), CannotLoad(kCore), "hook 2", "hook 2", "hooked", "threading -1"}, "", 0},
     {"null hook without a core library", {}, {kCore}, {}, {"atexit", "hook-null"},
      {"atexit armed", NotInLibDir(kCore), CannotLoad(kCore), "atexit"}, "", 2},
+    // The generated endings: a silent ending returns its zero after the one
+    // hook call made by the resolver; a fatal ending calls the hook again.
+    {"silent and fatal endings of the generated forms", kBare, {}, {},
+     {"hook", "preload", QNT_FIXTURE, "call", "fx_call_result", "call", "fx_call_result", "call",
+      "fx_jump_length", "calld", "fx_silent_float", "call", "fx_fatal_call"},
+     {"hooked", "preloaded libqnt_fixture.so", CannotResolve("FX_CALL_RESULT"), "hook 2", "ret 0",
+      CannotResolve("FX_CALL_RESULT"), "hook 2", "ret 0", CannotResolve("FX_JUMP_LENGTH"),
+      "hook 2", "ret 0", CannotResolve("FX_SILENT_FLOAT"), "hook 2", "retd 0",
+      CannotResolve("FX_FATAL_CALL"), "hook 2", "hook 2", "ret 0"},
+     "", 0},
     // No hook can be installed before the library's initializer runs.
     {"working directory unreadable at load", {}, {}, {"--rmcwd", "$ROOT/gone"},
      {"call", "QNT_Get_Max_Threads"}, {}, CannotLoad("$ROOT/pkg/ver/lib/libqnt_rt.so.2") + "\n", 2},

@@ -48,8 +48,11 @@ static void say(const char *format, ...) {
   fflush(stdout);
 }
 
+/* The library's own names first, then those of libraries preloaded into the
+ * global scope (the shape fixture's trampolines). */
 static void *need(const char *name) {
   void *f = dlsym(lib, name);
+  if (f == NULL) f = dlsym(RTLD_DEFAULT, name);
   if (f == NULL) {
     say("no symbol %s", name);
     exit(3);

@@ -1,0 +1,203 @@
+// Generated trampolines at register level. For one row of every distinct
+// shape (the service table's signatures and the shape fixture's rows): the
+// first call (slow path) and a later call (fast path), with poisoned upper
+// halves and sentinel stack words, checking what reaches the routine, what
+// comes back to the caller and what is left of the caller's stack.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "harness.h"
+#include "probe.h"
+#include "table_rows.h"
+
+namespace {
+
+constexpr int kIntRegs = 6, kVecRegs = 8;
+
+// Poisoned inputs: every integer register has a distinctive upper half and a
+// low byte with its sign bit set; every vector register a distinctive pattern
+// in all 16 bytes.
+HarnessIn poisoned(uint64_t seed) {
+  HarnessIn in{};
+  for (int i = 0; i < kIntRegs; ++i) in.gpr[i] = (0xA5A50000ULL + seed + i) << 32 | (0x10C0u + i);
+  in.rax = 0x7777777700000008ULL;
+  for (int r = 0; r < kVecRegs; ++r)
+    for (int b = 0; b < 16; ++b) in.xmm[r][b] = uint8_t(0x80 + r * 16 + b + seed);
+  for (int w = 0; w < HARNESS_STACK_WORDS; ++w)
+    in.stack[w] = 0x57AC000000000000ULL | (seed << 8) | w;
+  return in;
+}
+
+void exit_hook(int) {}
+
+struct Shape {
+  TableRow row;
+  std::string lib;  // the stand-in expected to serve it
+};
+
+// Readable failure messages: a shape is named by its row.
+void PrintTo(const Shape &s, std::ostream *os) { *os << s.row.names[0]; }
+
+std::vector<Shape> shapes() {
+  std::map<std::string, Shape> by_signature;
+  auto add = [&](const std::string &table) {
+    for (const TableRow &r : read_table(table)) {
+      std::string lib = r.resolver == "dev1" ? "libqnt_sycl_blas.so.5" : "libqnt_zarvo_lp64.so.2";
+      std::string key = r.form + "/" + r.params + "/" + r.result + "/" + r.chars + "/" + r.batch +
+                        "/" + r.resolver + "/" + r.ending;
+      by_signature.emplace(key, Shape{r, lib});
+    }
+  };
+  add(QNT_SERVICE_TABLE);
+  add(QNT_FIXTURE_TABLE);
+  std::vector<Shape> out;
+  for (auto &s : by_signature) out.push_back(s.second);
+  return out;
+}
+
+// What the routine must find in one vector register of a declared class:
+// after the slow path only the declared bytes, the rest cleared; on the fast
+// path the whole register as passed.
+void expect_vector(const uint8_t *got, const uint8_t *in, int bytes, bool slow, int reg) {
+  static const uint8_t zero[16] = {};
+  if (!slow) bytes = 16;
+  EXPECT_EQ(std::memcmp(got, in, bytes), 0) << "xmm" << reg;
+  EXPECT_EQ(std::memcmp(got + bytes, zero, 16 - bytes), 0) << "xmm" << reg << " upper part";
+}
+
+// Checks every argument register and stack word the routine received.
+void expect_arguments(const TableRow &row, const HarnessIn &in, const ProbeRegs &got, bool slow) {
+  int ints = 0, vecs = 0, stack = 0;
+  for (char cls : row.params) {
+    if (cls == 'I' || cls == 'P' || cls == 'B') {
+      if (ints == kIntRegs) {
+        ++stack;
+        continue;
+      }
+      uint64_t want = in.gpr[ints];
+      if (cls == 'I' && slow) want &= 0xFFFFFFFFu;  // declared width
+      if (cls == 'B') want = uint32_t(int32_t(int8_t(want & 0xFF)));  // re-extended
+      EXPECT_EQ(got.gpr[ints], want) << "integer register " << ints << " (" << cls << ")";
+      ++ints;
+      continue;
+    }
+    int need = cls == 'Z' ? 2 : 1;
+    if (vecs + need > kVecRegs) {
+      stack += need;
+      continue;
+    }
+    int bytes = cls == 'S' ? 4 : cls == 'C' ? 16 : 8;
+    for (int k = 0; k < need; ++k, ++vecs) expect_vector(got.xmm[vecs], in.xmm[vecs], bytes, slow, vecs);
+  }
+  // Appended values: the batch zero, then a hidden length of 1 per
+  // CHARACTER argument, each a full 64-bit value.
+  std::vector<uint64_t> appended;
+  if (row.batch == "1") appended.push_back(0);
+  appended.insert(appended.end(), std::stoi(row.chars), 1);
+  std::vector<uint64_t> on_stack;
+  for (uint64_t v : appended) {
+    if (ints < kIntRegs) {
+      EXPECT_EQ(got.gpr[ints++], v) << "appended value in a register";
+    } else {
+      on_stack.push_back(v);
+    }
+  }
+  if (!slow) {  // registers beyond the declared ones are untouched
+    for (int i = ints; i < kIntRegs; ++i) EXPECT_EQ(got.gpr[i], in.gpr[i]) << "register " << i;
+  }
+  if (row.form == "call") {
+    EXPECT_EQ(std::memcmp(got.stack, in.stack, 8 * stack), 0) << "copied stack arguments";
+    for (size_t j = 0; j < on_stack.size(); ++j)
+      EXPECT_EQ(got.stack[stack + j], on_stack[j]) << "appended stack word " << j;
+  } else {
+    EXPECT_EQ(std::memcmp(got.stack, in.stack, sizeof in.stack), 0) << "caller's stack words";
+  }
+}
+
+class Forms : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(Forms, SlowThenFastPath) {
+  const TableRow &row = GetParam().row;
+  void *entry = dlsym(RTLD_DEFAULT, row.names[0].c_str());
+  ASSERT_NE(entry, nullptr);
+  for (int pass = 0; pass < 2; ++pass) {
+    bool slow = pass == 0;
+    SCOPED_TRACE(row.names[0] + (slow ? " slow path" : " fast path"));
+    HarnessIn in = poisoned(pass);
+    if (row.form == "setter") in.gpr[0] = reinterpret_cast<uint64_t>(&exit_hook);
+    HarnessOut out{};
+    unsigned before = probe_count();
+    qnt_harness_call(entry, &in, &out);
+    ASSERT_EQ(probe_count(), before + 1) << "the routine was not entered exactly once";
+    const ProbeRecord *rec = probe_at(before);
+    EXPECT_STREQ(rec->link, row.link.c_str());
+    EXPECT_STREQ(rec->lib, GetParam().lib.c_str());
+    expect_arguments(row, in, rec->regs, slow);
+
+    // At the transfer %rax holds the routine, or 0 for a variadic routine.
+    void *routine =
+        dlsym(dlopen(GetParam().lib.c_str(), RTLD_NOW | RTLD_NOLOAD), row.link.c_str());
+    EXPECT_EQ(rec->regs.rax, row.form == "jump-va" ? 0 : reinterpret_cast<uint64_t>(routine));
+
+    // Results as the routine left them; the caller's stack words, callee-saved
+    // registers and stack pointer as the caller left them.
+    ProbeResult result;
+    probe_default_result(&result);
+    EXPECT_EQ(out.rax, result.rax);
+    EXPECT_EQ(out.rdx, result.rdx);
+    EXPECT_EQ(std::memcmp(out.xmm0, result.xmm0, 16), 0);
+    EXPECT_EQ(std::memcmp(out.xmm1, result.xmm1, 16), 0);
+    EXPECT_EQ(std::memcmp(out.stack, in.stack, sizeof in.stack), 0);
+    EXPECT_TRUE(harness_preserved(&out));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Forms, ::testing::ValuesIn(shapes()),
+                         [](const ::testing::TestParamInfo<Shape> &info) {
+                           return info.param.row.names[0];
+                         });
+
+// The tests below use names that no shape above is represented by, so that
+// each shape's first call really is its slow path.
+
+// All names of a set reach the routine through one slot: once one name has
+// resolved, the others take the fast path without another lookup.
+TEST(Names, AliasesShareTheSlot) {
+  const char *names[] = {"second", "SECOND_64", "second_64_", "SECOND"};
+  for (const char *name : names) {
+    auto fn = reinterpret_cast<double (*)()>(dlsym(RTLD_DEFAULT, name));
+    ASSERT_NE(fn, nullptr) << name;
+    unsigned before = probe_count();
+    EXPECT_EQ(fn(), PROBE_DEFAULT_XMM0) << name;
+    ASSERT_EQ(probe_count(), before + 1);
+    EXPECT_STREQ(probe_at(before)->link, "SECOND");
+  }
+}
+
+// Each error-callback name resolves its own name.
+TEST(Names, CallbackNamesResolveThemselves) {
+  for (const char *name : {"xerbla_", "xerbla", "cdecl_xerbla", "qnt_serv_iface_xerbla"}) {
+    auto fn = reinterpret_cast<void (*)(const char *, const int *, int)>(dlsym(RTLD_DEFAULT, name));
+    ASSERT_NE(fn, nullptr) << name;
+    unsigned before = probe_count();
+    int info = 3;
+    fn("DGEMM", &info, 5);
+    ASSERT_EQ(probe_count(), before + 1);
+    EXPECT_STREQ(probe_at(before)->link, name);
+    EXPECT_EQ(probe_at(before)->regs.gpr[2] & 0xFFFFFFFFu, 5u) << "hidden length forwarded";
+  }
+}
+
+}  // namespace
+
+extern "C" int QNT_Set_Threading_Layer(int code);
+
+int main(int argc, char **argv) {
+  QNT_Set_Threading_Layer(1);  // sequential: no threading runtime needed
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
