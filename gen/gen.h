@@ -1,6 +1,7 @@
 // The host generator: turns the per-routine tables into assembly.
 //   qnt_gen trampolines  one family's trampolines, export list
 //   qnt_gen probes       recording stand-in routines for the tests
+//   qnt_gen forwarders   stand-in routines forwarding to real implementations
 //   qnt_gen dump         the generated assembly of one named routine
 //   qnt_gen catalog      the message catalog initializer
 #pragma once
@@ -36,5 +37,6 @@ size_t count_names(const Table &t);
 
 int run_trampolines(int argc, char **argv);
 int run_probes(int argc, char **argv);
+int run_forwarders(int argc, char **argv);
 int run_dump(int argc, char **argv);
 int run_catalog(int argc, char **argv);

@@ -1,0 +1,69 @@
+/* A stand-in sibling library with real maths behind it. Every link name of
+ * the tables is a routine that jumps to the real routine of the same role
+ * (see the generator's forwarders mode); this constructor finds them.
+ *
+ * The real libraries are opened privately and with RTLD_DEEPBIND, so that
+ * their internal calls (dgemm_, lsame_, xerbla_ ...) bind inside them and
+ * never land in libqnt_rt.so.2's trampolines of the same names. Link names
+ * ending in "_64" are served by the 64-bit-integer builds. */
+#include <ctype.h>
+#include <dlfcn.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+struct ForwardRecord {
+  const char *link;
+  void **slot;
+};
+extern const struct ForwardRecord qnt_forward_table[];
+extern const uint64_t qnt_forward_count;
+
+enum { kMaxBackends = 8, kMaxName = 128 };
+
+/* Backends, tried in order: colon-separated paths fixed at build time. */
+static void *lp64[kMaxBackends], *ilp64[kMaxBackends];
+
+static void open_backends(const char *paths, void **handles) {
+  char list[4096];
+  snprintf(list, sizeof list, "%s", paths);
+  int n = 0;
+  for (char *save = NULL, *p = strtok_r(list, ":", &save); p && n < kMaxBackends;
+       p = strtok_r(NULL, ":", &save)) {
+    void *h = dlopen(p, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+    if (h != NULL) handles[n++] = h;
+  }
+}
+
+/* The real library's name for a link name: C names as they are, Fortran
+ * names in lower case with a trailing underscore, "_64" dropped. */
+static int real_name(const char *link, char *out, size_t size) {
+  size_t n = strlen(link);
+  int wide = n > 3 && strcmp(link + n - 3, "_64") == 0;
+  if (wide) n -= 3;
+  int c_name = strncmp(link, "cblas_", 6) == 0 || strncmp(link, "LAPACKE_", 8) == 0;
+  if (n + 2 > size) n = size - 2;
+  for (size_t i = 0; i < n; ++i) out[i] = c_name ? link[i] : (char)tolower((unsigned char)link[i]);
+  out[n] = c_name ? '\0' : '_';
+  out[n + 1] = '\0';
+  return wide;
+}
+
+__attribute__((constructor)) static void find_real_routines(void) {
+  open_backends(QNT_FORWARD_LP64, lp64);
+  open_backends(QNT_FORWARD_ILP64, ilp64);
+  for (uint64_t i = 0; i < qnt_forward_count; ++i) {
+    char name[kMaxName];
+    void **backends = real_name(qnt_forward_table[i].link, name, sizeof name) ? ilp64 : lp64;
+    for (int b = 0; b < kMaxBackends && backends[b] != NULL && *qnt_forward_table[i].slot == NULL;
+         ++b)
+      *qnt_forward_table[i].slot = dlsym(backends[b], name);
+  }
+}
+
+/* A routine no real library provides was called: the test is wrong. */
+__attribute__((visibility("hidden"))) void forward_missing(const char *link) {
+  fprintf(stderr, "stand-in: no real routine behind %s\n", link);
+  abort();
+}
