@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/prereqs.sh
 cmake -S . -B build -DQNT_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target qnt_rt service_demo
+cmake --build build -j"$(nproc)" --target qnt_rt service_demo blas_demo
 ./build/example/service_demo
+./build/example/blas_demo

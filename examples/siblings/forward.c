@@ -50,15 +50,29 @@ static int real_name(const char *link, char *out, size_t size) {
   return wide;
 }
 
+/* A routine of the real libraries by its own name, from the 64-bit integer
+ * builds when wide is set. */
+void *forward_real(const char *name, int wide) {
+  void **backends = wide ? ilp64 : lp64;
+  void *f = NULL;
+  for (int b = 0; b < kMaxBackends && backends[b] != NULL && f == NULL; ++b)
+    f = dlsym(backends[b], name);
+  return f;
+}
+
+/* Routines the stand-in implements itself where no real library has one
+ * (batch.c, when linked in). */
+extern void *forward_own(const char *link) __attribute__((weak));
+
 __attribute__((constructor)) static void find_real_routines(void) {
   open_backends(QNT_FORWARD_LP64, lp64);
   open_backends(QNT_FORWARD_ILP64, ilp64);
   for (uint64_t i = 0; i < qnt_forward_count; ++i) {
+    const char *link = qnt_forward_table[i].link;
     char name[kMaxName];
-    void **backends = real_name(qnt_forward_table[i].link, name, sizeof name) ? ilp64 : lp64;
-    for (int b = 0; b < kMaxBackends && backends[b] != NULL && *qnt_forward_table[i].slot == NULL;
-         ++b)
-      *qnt_forward_table[i].slot = dlsym(backends[b], name);
+    int wide = real_name(link, name, sizeof name);
+    void *f = forward_own != NULL ? forward_own(link) : NULL;
+    *qnt_forward_table[i].slot = f != NULL ? f : forward_real(name, wide);
   }
 }
 

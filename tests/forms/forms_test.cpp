@@ -52,8 +52,9 @@ std::vector<Shape> shapes() {
       by_signature.emplace(key, Shape{r, lib});
     }
   };
-  add(QNT_SERVICE_TABLE);
-  add(QNT_FIXTURE_TABLE);
+  for (const char *table : {QNT_SERVICE_TABLE, QNT_BLAS_TABLE, QNT_CBLAS_TABLE,
+                            QNT_CBLAS_OFFLOAD_TABLE, QNT_FIXTURE_TABLE})
+    add(table);
   std::vector<Shape> out;
   for (auto &s : by_signature) out.push_back(s.second);
   return out;
@@ -124,6 +125,7 @@ TEST_P(Forms, SlowThenFastPath) {
   const TableRow &row = GetParam().row;
   void *entry = dlsym(RTLD_DEFAULT, row.names[0].c_str());
   ASSERT_NE(entry, nullptr);
+  probe_reset();  // the record store is bounded; all shapes may run in one process
   for (int pass = 0; pass < 2; ++pass) {
     bool slow = pass == 0;
     SCOPED_TRACE(row.names[0] + (slow ? " slow path" : " fast path"));
@@ -134,6 +136,7 @@ TEST_P(Forms, SlowThenFastPath) {
     qnt_harness_call(entry, &in, &out);
     ASSERT_EQ(probe_count(), before + 1) << "the routine was not entered exactly once";
     const ProbeRecord *rec = probe_at(before);
+    ASSERT_NE(rec, nullptr);
     EXPECT_STREQ(rec->link, row.link.c_str());
     EXPECT_STREQ(rec->lib, GetParam().lib.c_str());
     expect_arguments(row, in, rec->regs, slow);
