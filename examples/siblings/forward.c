@@ -37,11 +37,13 @@ static void open_backends(const char *paths, void **handles) {
 }
 
 /* The real library's name for a link name: C names as they are, Fortran
- * names in lower case with a trailing underscore, "_64" dropped. */
+ * names in lower case with a trailing underscore and without the suite's
+ * "qnt_" prefix, "_64" dropped. */
 static int real_name(const char *link, char *out, size_t size) {
   size_t n = strlen(link);
   int wide = n > 3 && strcmp(link + n - 3, "_64") == 0;
   if (wide) n -= 3;
+  if (strncmp(link, "qnt_", 4) == 0) link += 4, n -= 4;
   int c_name = strncmp(link, "cblas_", 6) == 0 || strncmp(link, "LAPACKE_", 8) == 0;
   if (n + 2 > size) n = size - 2;
   for (size_t i = 0; i < n; ++i) out[i] = c_name ? link[i] : (char)tolower((unsigned char)link[i]);
@@ -61,7 +63,7 @@ void *forward_real(const char *name, int wide) {
 }
 
 /* Routines the stand-in implements itself where no real library has one
- * (batch.c, when linked in). */
+ * (own.c, when linked in). */
 extern void *forward_own(const char *link) __attribute__((weak));
 
 __attribute__((constructor)) static void find_real_routines(void) {
