@@ -65,6 +65,26 @@ const FatalCase kCases[] = {
       "hook 2", "ret 0", CannotResolve("FX_SILENT_FLOAT"), "hook 2", "retd 0",
       CannotResolve("FX_FATAL_CALL"), "hook 2", "hook 2", "ret 0"},
      "", 0},
+    // The same on the library's own families: the BLAS routines end silently,
+    // CBLAS fatally, whatever their form.
+    {"BLAS silent and CBLAS fatal endings", kBare, {}, {},
+     {"hook", "calld", "ddot_", "call", "idamax_64_", "call", "qnt_jit_create_dgemm_", "calld",
+      "snrm2", "calld", "cblas_scasum", "call", "qnt_cget_size_compact_64", "calld", "ddot_"},
+     {"hooked", CannotResolve("DDOT"), "hook 2", "retd 0", CannotResolve("IDAMAX_64"), "hook 2",
+      "ret 0", CannotResolve("QNT_JIT_CREATE_DGEMM"), "hook 2", "ret 0", CannotResolve("SNRM2"),
+      "hook 2", "retd 0", CannotResolve("cblas_scasum"), "hook 2", "hook 2", "retd 0",
+      CannotResolve("qnt_cget_size_compact_64"), "hook 2", "hook 2", "ret 0",
+      CannotResolve("DDOT"), "hook 2", "retd 0"},
+     "", 0},
+    // An offload entry point whose device library is missing: the device
+    // resolver reports the library, then the entry point's fatal ending.
+    {"offload entry point without its device library", {}, {"libqnt_sycl_blas.so.5"}, {},
+     {"hook", "call", "qnt_cblas_icamax_omp_offload_ilp64", "calld",
+      "QNT_CBLAS_SCASUM_OMP_OFFLOAD_LP64"},
+     {"hooked", NotInLibDir("libqnt_sycl_blas.so.5"), CannotLoad("libqnt_sycl_blas.so.5"),
+      "hook 2", "hook 2", "ret 0", NotInLibDir("libqnt_sycl_blas.so.5"),
+      CannotLoad("libqnt_sycl_blas.so.5"), "hook 2", "hook 2", "retd 0"},
+     "", 0},
     // No hook can be installed before the library's initializer runs.
     {"working directory unreadable at load", {}, {}, {"--rmcwd", "$ROOT/gone"},
      {"call", "QNT_Get_Max_Threads"}, {}, CannotLoad("$ROOT/pkg/ver/lib/libqnt_rt.so.2") + "\n", 2},
