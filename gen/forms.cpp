@@ -15,46 +15,39 @@ std::vector<std::string> names_of(const Row &r) {
 // hidden length per CHARACTER argument.
 int appended(const Row &r) { return (r.batch ? 1 : 0) + r.chars; }
 
-// Transfer to the routine whose address is in %rax, the same on both paths.
-// Byte parameters in registers are re-extended (sign extension of the low
-// byte to 32 bits, upper half cleared). The appended values, the batch zero
-// then a hidden length of 1 per CHARACTER argument, take the next free
-// integer argument registers and, in the call form, the stack words after
-// the caller's stack arguments; a hidden length is always a full 64-bit 1.
-//   jump, setter: jump to the routine; the caller's stack is untouched.
-//   jump-va: a variadic routine: %eax, its vector-register count, is zeroed
-//            and the jump goes through %r11.
-//   call:    copy the caller's stack arguments below the return address,
-//            append the rest, call with %rsp 16-byte aligned, return with
-//            both result registers as the routine left them.
-void emit_transfer(std::ostream &o, const Row &r) {
-  Layout l = layout_of(r.params);
+// Byte parameters in registers are re-extended: the sign extension of the
+// low byte to 32 bits, the upper half cleared.
+void emit_char_reextension(std::ostream &o, const Layout &l) {
   for (const Place &p : l.params)
     if (p.cls == 'B' && p.reg >= 0) ins(o) << "movsbl " << reg8(p.reg) << ", " << reg32(p.reg) << "\n";
+}
+
+// The appended values, the batch zero then a hidden length of 1 per
+// CHARACTER argument, take the next free integer argument registers, each
+// as a full 64-bit value. Returns those left for the stack.
+std::vector<int> emit_register_values(std::ostream &o, const Row &r, const Layout &l) {
   std::vector<int> values;
   if (r.batch) values.push_back(0);
   values.insert(values.end(), r.chars, 1);
-  std::vector<int> on_stack;
   int next = l.ints;
+  std::vector<int> on_stack;
   for (int v : values) {
-    if (next >= kIntArgRegs) {
+    if (next == kIntArgRegs) {
       on_stack.push_back(v);
-    } else if (v == 0) {
-      ins(o) << "xorl " << reg32(next) << ", " << reg32(next) << "\n", ++next;
-    } else {
-      ins(o) << "movl $" << v << ", " << reg32(next) << "\n", ++next;
+      continue;
     }
+    const char *reg = reg32(next++);
+    if (v == 0) ins(o) << "xorl " << reg << ", " << reg << "\n";
+    else ins(o) << "movl $" << v << ", " << reg << "\n";
   }
-  if (r.form == "jump-va") {
-    ins(o) << "movq %rax, %r11\n";
-    ins(o) << "xorl %eax, %eax\n";
-    ins(o) << "jmp *%r11\n";
-    return;
-  }
-  if (r.form != "call") {
-    ins(o) << "jmp *%rax\n";
-    return;
-  }
+  return on_stack;
+}
+
+// Call form: copies the caller's stack arguments below the return address,
+// appends the values left for the stack (8 bytes each), calls with %rsp
+// 16-byte aligned and returns with both result registers as the routine
+// left them. %r11 is the only scratch register.
+void emit_call(std::ostream &o, const Layout &l, const std::vector<int> &on_stack) {
   int words = l.stack + int(on_stack.size());
   int area = 8 * words + (words % 2 == 0 ? 8 : 0);  // entered with %rsp = 8 mod 16
   ins(o) << "subq $" << area << ", %rsp\n\t.cfi_adjust_cfa_offset " << area << "\n";
@@ -67,6 +60,26 @@ void emit_transfer(std::ostream &o, const Row &r) {
   ins(o) << "call *%rax\n";
   ins(o) << "addq $" << area << ", %rsp\n\t.cfi_adjust_cfa_offset -" << area << "\n";
   ins(o) << "ret\n";
+}
+
+// Transfer to the routine whose address is in %rax, the same on both paths.
+//   jump, setter: jump; the caller's stack is untouched.
+//   jump-va: a variadic routine: %eax, its vector-register count, is zeroed
+//            and the jump goes through %r11.
+//   call:    see emit_call.
+void emit_transfer(std::ostream &o, const Row &r) {
+  Layout l = layout_of(r.params);
+  emit_char_reextension(o, l);
+  std::vector<int> on_stack = emit_register_values(o, r, l);
+  if (r.form == "call") {
+    emit_call(o, l, on_stack);
+  } else if (r.form == "jump-va") {
+    ins(o) << "movq %rax, %r11\n";
+    ins(o) << "xorl %eax, %eax\n";
+    ins(o) << "jmp *%r11\n";
+  } else {
+    ins(o) << "jmp *%rax\n";
+  }
 }
 
 void emit_zero_result(std::ostream &o, char result) {
