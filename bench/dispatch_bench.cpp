@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+
 #include "qnt_core.h"
 #include "qnt_service.h"
 
@@ -42,12 +44,17 @@ void BM_Direct_Lsame(benchmark::State &state) {
 BENCHMARK(BM_Direct_Lsame);
 
 extern "C" {
+void dgesv_(const int *, const int *, double *, const int *, int *, double *, const int *, int *);
+void dgetrs_(const char *, const int *, const int *, const double *, const int *, const int *,
+             double *, const int *, int *);
 double ddot_(const int *, const double *, const int *, const double *, const int *);
 void dgemm_(const char *, const char *, const int *, const int *, const int *, const double *,
             const double *, const int *, const double *, const int *, const double *, double *,
             const int *);
 }
 using ddot_t = decltype(&ddot_);
+using dgesv_t = decltype(&dgesv_);
+using dgetrs_t = decltype(&dgetrs_);
 using dgemm_t = decltype(&dgemm_);
 
 // The real library's routines, as the sibling hands them to the library.
@@ -74,6 +81,45 @@ void dgemm_4x4(benchmark::State &state, Dgemm dgemm) {
     benchmark::DoNotOptimize(c);
   }
 }
+
+// A 4x4 system: factor and solve (the matrix is refreshed each time), and a
+// solve with one right-hand side from a kept factorization.
+const double kSystem[16] = {4, 1, 0, 2, 1, 5, 1, 0, 0, 1, 6, 1, 2, 0, 1, 7};
+
+template <typename Dgesv>
+void dgesv_4x4(benchmark::State &state, Dgesv dgesv) {
+  const int four = 4, one = 1;
+  int ipiv[4], info;
+  double a[16], b[4];
+  for (auto _ : state) {
+    std::copy(kSystem, kSystem + 16, a);
+    std::fill(b, b + 4, 1.0);
+    dgesv(&four, &one, a, &four, ipiv, b, &four, &info);
+    benchmark::DoNotOptimize(b);
+  }
+}
+
+template <typename Dgetrs>
+void dgetrs_1(benchmark::State &state, Dgetrs dgetrs) {
+  const int four = 4, one = 1;
+  int ipiv[4], info;
+  double lu[16], b[4] = {1, 1, 1, 1};
+  std::copy(kSystem, kSystem + 16, lu);
+  dgesv_(&four, &one, lu, &four, ipiv, b, &four, &info);
+  for (auto _ : state) {
+    dgetrs("N", &four, &one, lu, &four, ipiv, b, &four, &info);
+    benchmark::DoNotOptimize(b);
+  }
+}
+
+void BM_Trampoline_Dgesv4x4(benchmark::State &state) { dgesv_4x4(state, &dgesv_); }
+void BM_Direct_Dgesv4x4(benchmark::State &state) { dgesv_4x4(state, real<dgesv_t>("DGESV")); }
+void BM_Trampoline_Dgetrs1(benchmark::State &state) { dgetrs_1(state, &dgetrs_); }
+void BM_Direct_Dgetrs1(benchmark::State &state) { dgetrs_1(state, real<dgetrs_t>("DGETRS")); }
+BENCHMARK(BM_Trampoline_Dgesv4x4);
+BENCHMARK(BM_Direct_Dgesv4x4);
+BENCHMARK(BM_Trampoline_Dgetrs1);
+BENCHMARK(BM_Direct_Dgetrs1);
 
 void BM_Trampoline_Ddot1(benchmark::State &state) { ddot_n1(state, &ddot_); }
 void BM_Direct_Ddot1(benchmark::State &state) { ddot_n1(state, real<ddot_t>("DDOT")); }

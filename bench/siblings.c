@@ -1,8 +1,8 @@
 /* Sibling routines for the benchmarks. The service routines return at once,
- * so a call through the library measures the dispatch alone. DDOT and DGEMM
- * resolve to the real library's own entry points (indirect functions whose
- * resolvers hand out the addresses found at load), so the trampoline reaches
- * exactly the routine a direct call reaches. */
+ * so a call through the library measures the dispatch alone. The BLAS and
+ * LAPACK names resolve to the real libraries' own entry points (indirect
+ * functions whose resolvers hand out the addresses found at load), so the
+ * trampoline reaches exactly the routine a direct call reaches. */
 #include <dlfcn.h>
 #include <stddef.h>
 
@@ -13,16 +13,23 @@ int LSAME(const char *a, const char *b, int la, int lb) {
   return *a == *b;
 }
 
-static void *real_ddot, *real_dgemm;
+static void *real_ddot, *real_dgemm, *real_dgesv, *real_dgetrs;
 
 __attribute__((constructor)) static void open_real(void) {
-  void *h = dlopen(QNT_REAL_BLAS, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
-  if (h == NULL) return;
-  real_ddot = dlsym(h, "ddot_");
-  real_dgemm = dlsym(h, "dgemm_");
+  void *blas = dlopen(QNT_REAL_BLAS, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+  void *lapack = dlopen(QNT_REAL_LAPACK, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+  if (blas == NULL || lapack == NULL) return;
+  real_ddot = dlsym(blas, "ddot_");
+  real_dgemm = dlsym(blas, "dgemm_");
+  real_dgesv = dlsym(lapack, "dgesv_");
+  real_dgetrs = dlsym(lapack, "dgetrs_");
 }
 
 static void *pick_ddot(void) { return real_ddot; }
 static void *pick_dgemm(void) { return real_dgemm; }
+static void *pick_dgesv(void) { return real_dgesv; }
+static void *pick_dgetrs(void) { return real_dgetrs; }
 void DDOT(void) __attribute__((ifunc("pick_ddot")));
 void DGEMM(void) __attribute__((ifunc("pick_dgemm")));
+void DGESV(void) __attribute__((ifunc("pick_dgesv")));
+void DGETRS(void) __attribute__((ifunc("pick_dgetrs")));

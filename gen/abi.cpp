@@ -10,7 +10,7 @@ const char *reg64(int n) { return k64[n]; }
 const char *reg32(int n) { return k32[n]; }
 const char *reg8(int n) { return k8[n]; }
 
-bool is_integer_class(char cls) { return cls == 'I' || cls == 'P' || cls == 'B'; }
+bool is_integer_class(char cls) { return cls == 'I' || cls == 'P' || cls == 'B' || cls == 'L'; }
 
 Layout layout_of(const std::string &params) {
   Layout l;

@@ -2,25 +2,9 @@
 
 #include "abi.h"
 #include "emit.h"
+#include "form_steps.h"
 
 namespace {
-
-std::vector<std::string> names_of(const Row &r) {
-  std::vector<std::string> names{r.function};
-  names.insert(names.end(), r.aliases.begin(), r.aliases.end());
-  return names;
-}
-
-// Values appended after the explicit arguments: the batch zero, then one
-// hidden length per CHARACTER argument.
-int appended(const Row &r) { return (r.batch ? 1 : 0) + r.chars; }
-
-// Byte parameters in registers are re-extended: the sign extension of the
-// low byte to 32 bits, the upper half cleared.
-void emit_char_reextension(std::ostream &o, const Layout &l) {
-  for (const Place &p : l.params)
-    if (p.cls == 'B' && p.reg >= 0) ins(o) << "movsbl " << reg8(p.reg) << ", " << reg32(p.reg) << "\n";
-}
 
 // The appended values, the batch zero then a hidden length of 1 per
 // CHARACTER argument, take the next free integer argument registers, each
@@ -69,7 +53,7 @@ void emit_call(std::ostream &o, const Layout &l, const std::vector<int> &on_stac
 //   call:    see emit_call.
 void emit_transfer(std::ostream &o, const Row &r) {
   Layout l = layout_of(r.params);
-  emit_char_reextension(o, l);
+  emit_widening(o, l);
   std::vector<int> on_stack = emit_register_values(o, r, l);
   if (r.form == "call") {
     emit_call(o, l, on_stack);
@@ -80,13 +64,6 @@ void emit_transfer(std::ostream &o, const Row &r) {
   } else {
     ins(o) << "jmp *%rax\n";
   }
-}
-
-void emit_zero_result(std::ostream &o, char result) {
-  if (result == 'I' || result == 'P') ins(o) << "xorl %eax, %eax\n";
-  if (result == 'S' || result == 'D' || result == 'C' || result == 'Z')
-    ins(o) << "xorps %xmm0, %xmm0\n";
-  if (result == 'Z') ins(o) << "xorps %xmm1, %xmm1\n";
 }
 
 // The ending taken when the slot is still null after resolution, entered
@@ -121,43 +98,6 @@ void emit_ending(std::ostream &o, const Row &r, const std::string &label) {
   }
 }
 
-// Declared-width save and restore of one register parameter at frame offset.
-// 32-bit integers come back with the upper half cleared, bytes re-extended,
-// single and double reals as 4 and 8 bytes (the rest of the register
-// cleared), a single complex as the whole register, a double complex as two
-// 8-byte halves of two registers.
-void emit_save(std::ostream &o, const Place &p, int off, bool restore) {
-  auto mem = [&](int extra) { return std::to_string(off + extra) + "(%rsp)"; };
-  auto x = [&](int n) { return "%xmm" + std::to_string(n); };
-  auto move = [&](const std::string &op, const std::string &reg, const std::string &m) {
-    ins(o) << op << " " << (restore ? m : reg) << ", " << (restore ? reg : m) << "\n";
-  };
-  switch (p.cls) {
-    case 'I': move("movl", reg32(p.reg), mem(0)); break;
-    case 'P': move("movq", reg64(p.reg), mem(0)); break;
-    case 'B':
-      if (restore) ins(o) << "movsbl " << mem(0) << ", " << reg32(p.reg) << "\n";
-      else move("movb", reg8(p.reg), mem(0));
-      break;
-    case 'S': move("movss", x(p.reg), mem(0)); break;
-    case 'D': move("movsd", x(p.reg), mem(0)); break;
-    case 'C': move("movups", x(p.reg), mem(0)); break;
-    case 'Z':
-      move("movsd", x(p.reg), mem(0));
-      move("movsd", x(p.reg + 1), mem(8));
-      break;
-  }
-}
-
-int save_size(char cls) { return cls == 'C' || cls == 'Z' ? 16 : 8; }
-
-const char *resolver_function(const std::string &resolver) {
-  if (resolver == "std") return "qnt_sdl_load_function";
-  if (resolver == "cdft") return "qnt_sdl_load_cdft_function";
-  if (resolver == "cdftcore") return "qnt_sdl_load_cdft_core_function";
-  return "qnt_sdl_load_sycl_function";
-}
-
 }  // namespace
 
 std::string stub_key(const Row &r) {
@@ -167,6 +107,13 @@ std::string stub_key(const Row &r) {
 
 std::string check_form(const Row &r) {
   Layout l = layout_of(r.params);
+  for (const Place &p : l.params)
+    if (p.cls == 'L' && p.reg < 0 && r.form != "repass")
+      return "a forwarded length on the stack needs the re-passing form";
+  if (r.form == "repass")
+    return appended(r) == 0 && r.ending == "fatal"
+               ? ""
+               : "the re-passing form appends nothing and ends fatally";
   bool fits = l.ints + appended(r) <= kIntArgRegs;
   if (r.form == "call" && fits) return "every appended value fits in a register: use the jump form";
   if (r.form != "call" && !fits)

@@ -18,3 +18,10 @@ void emit_trampoline(std::ostream &o, const Row &r, const std::string &slot,
 
 // The slow path shared by every row with the same stub_key.
 void emit_stub(std::ostream &o, const Row &r, const std::string &label);
+
+// The re-passing form: no stub; it resolves through the chunk's resolution
+// helper for its resolver, emitted once per chunk.
+void emit_repass_trampoline(std::ostream &o, const Row &r, const std::string &slot,
+                            const std::string &link);
+std::string resolve_helper(const Row &r);
+void emit_resolve_helper(std::ostream &o, const Row &r);

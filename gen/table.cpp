@@ -16,12 +16,13 @@ const char *const kColumns[] = {"function", "aliases", "link",     "params", "re
 constexpr size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
 // I 32-bit integer, P 64-bit integer or pointer, B single byte (re-extended),
+// L a caller's 32-bit hidden length passed on sign-extended to 64 bits,
 // S single real, D double real, C single complex, Z double complex.
-const std::string kParamClasses = "IPBSDCZ";
+const std::string kParamClasses = "IPBLSDCZ";
 
 const char *const kResolvers[] = {"std",  "dev0", "dev1", "dev2", "dev3",    "dev4",
                                   "dev5", "dev6", "dev7", "dev8", "cdft", "cdftcore"};
-const char *const kForms[] = {"jump", "jump-va", "setter", "call"};
+const char *const kForms[] = {"jump", "jump-va", "setter", "call", "repass"};
 const char *const kEndings[] = {"fatal", "silent", "hook"};
 
 template <size_t N>
@@ -58,7 +59,7 @@ std::string parse_row(const std::vector<std::string> &c, Row &r) {
   if (r.params.find_first_not_of(kParamClasses) != std::string::npos)
     return "unknown parameter class in '" + c[3] + "'";
   if (c[4].size() != 1 || (c[4] != "-" && kParamClasses.find(c[4]) == std::string::npos) ||
-      c[4] == "B")
+      c[4] == "B" || c[4] == "L")
     return "unknown result class '" + c[4] + "'";
   r.result = c[4][0];
   if (!small_count(c[5], 8, r.chars)) return "bad CHARACTER count '" + c[5] + "'";

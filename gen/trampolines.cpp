@@ -55,22 +55,30 @@ std::string emit_chunk(const Table &t, size_t begin, size_t end) {
   std::ostringstream o;
   emit_file_begin(o, t.family + " trampolines");
   std::map<std::string, std::string> stubs;  // key -> label
-  std::map<std::string, const Row *> stub_rows;
+  std::map<std::string, const Row *> stub_rows, helper_rows;
   for (size_t i = begin; i < end; ++i) {
     const Row &r = t.rows[i];
+    std::string slot = r.function + ".FunctionAddress";
+    std::string link = ".Llink_" + std::to_string(i);
+    if (r.form == "repass") {
+      emit_slot(o, slot);
+      emit_string(o, link, r.link);
+      emit_repass_trampoline(o, r, slot, link);
+      helper_rows.emplace(resolve_helper(r), &r);
+      continue;
+    }
     std::string key = stub_key(r);
     auto it = stubs.find(key);
     if (it == stubs.end()) {
       it = stubs.emplace(key, "slow_path_" + std::to_string(stubs.size())).first;
       stub_rows[key] = &r;
     }
-    std::string slot = r.function + ".FunctionAddress";
-    std::string link = ".Llink_" + std::to_string(i);
     emit_slot(o, slot);
     emit_string(o, link, r.link);
     emit_trampoline(o, r, slot, link, it->second);
   }
   for (const auto &s : stubs) emit_stub(o, *stub_rows[s.first], s.second);
+  for (const auto &h : helper_rows) emit_resolve_helper(o, *h.second);
   emit_file_end(o);
   return o.str();
 }

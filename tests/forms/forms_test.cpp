@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "harness.h"
@@ -52,9 +53,8 @@ std::vector<Shape> shapes() {
       by_signature.emplace(key, Shape{r, lib});
     }
   };
-  for (const char *table : {QNT_SERVICE_TABLE, QNT_BLAS_TABLE, QNT_CBLAS_TABLE,
-                            QNT_CBLAS_OFFLOAD_TABLE, QNT_FIXTURE_TABLE})
-    add(table);
+  std::istringstream tables(QNT_FORM_TABLES);
+  for (std::string table; std::getline(tables, table, ',');) add(table);
   std::vector<Shape> out;
   for (auto &s : by_signature) out.push_back(s.second);
   return out;
@@ -70,50 +70,59 @@ void expect_vector(const uint8_t *got, const uint8_t *in, int bytes, bool slow, 
   EXPECT_EQ(std::memcmp(got + bytes, zero, 16 - bytes), 0) << "xmm" << reg << " upper part";
 }
 
-// Checks every argument register and stack word the routine received.
+// Checks every argument register and stack word the routine received. The
+// re-passing form passes every parameter at its declared width on both
+// paths; the others do so after the slow path only.
 void expect_arguments(const TableRow &row, const HarnessIn &in, const ProbeRegs &got, bool slow) {
+  bool repass = row.form == "repass", declared = slow || repass;
   int ints = 0, vecs = 0, stack = 0;
+  std::vector<uint64_t> stack_want;  // the declared stack parameters as passed on
   for (char cls : row.params) {
-    if (cls == 'I' || cls == 'P' || cls == 'B') {
+    bool narrow = cls == 'I' || cls == 'L';
+    if (cls == 'I' || cls == 'P' || cls == 'B' || cls == 'L') {
       if (ints == kIntRegs) {
-        ++stack;
+        uint64_t word = in.stack[stack++];
+        stack_want.push_back(repass && narrow ? word & 0xFFFFFFFFu : word);
         continue;
       }
       uint64_t want = in.gpr[ints];
-      if (cls == 'I' && slow) want &= 0xFFFFFFFFu;  // declared width
+      if (cls == 'I' && declared) want &= 0xFFFFFFFFu;                // declared width
       if (cls == 'B') want = uint32_t(int32_t(int8_t(want & 0xFF)));  // re-extended
+      if (cls == 'L') want = uint64_t(int64_t(int32_t(want)));        // widened
       EXPECT_EQ(got.gpr[ints], want) << "integer register " << ints << " (" << cls << ")";
       ++ints;
       continue;
     }
     int need = cls == 'Z' ? 2 : 1;
     if (vecs + need > kVecRegs) {
-      stack += need;
+      for (int k = 0; k < need; ++k) stack_want.push_back(in.stack[stack++]);
       continue;
     }
     int bytes = cls == 'S' ? 4 : cls == 'C' ? 16 : 8;
-    for (int k = 0; k < need; ++k, ++vecs) expect_vector(got.xmm[vecs], in.xmm[vecs], bytes, slow, vecs);
+    for (int k = 0; k < need; ++k, ++vecs)
+      expect_vector(got.xmm[vecs], in.xmm[vecs], bytes, declared, vecs);
   }
   // Appended values: the batch zero, then a hidden length of 1 per
   // CHARACTER argument, each a full 64-bit value.
   std::vector<uint64_t> appended;
   if (row.batch == "1") appended.push_back(0);
   appended.insert(appended.end(), std::stoi(row.chars), 1);
-  std::vector<uint64_t> on_stack;
   for (uint64_t v : appended) {
     if (ints < kIntRegs) {
       EXPECT_EQ(got.gpr[ints++], v) << "appended value in a register";
     } else {
-      on_stack.push_back(v);
+      stack_want.push_back(v);
     }
   }
-  if (!slow) {  // registers beyond the declared ones are untouched
+  if (!slow && !repass) {  // registers beyond the declared ones are untouched
     for (int i = ints; i < kIntRegs; ++i) EXPECT_EQ(got.gpr[i], in.gpr[i]) << "register " << i;
   }
-  if (row.form == "call") {
-    EXPECT_EQ(std::memcmp(got.stack, in.stack, 8 * stack), 0) << "copied stack arguments";
-    for (size_t j = 0; j < on_stack.size(); ++j)
-      EXPECT_EQ(got.stack[stack + j], on_stack[j]) << "appended stack word " << j;
+  if (row.form == "call" || repass) {
+    for (size_t w = 0; w < stack_want.size(); ++w)
+      EXPECT_EQ(got.stack[w], stack_want[w]) << "stack word " << w;
+    if (repass) {  // nothing behind the declared parameters is passed on
+      EXPECT_NE(got.stack[stack_want.size()], in.stack[stack_want.size()]);
+    }
   } else {
     EXPECT_EQ(std::memcmp(got.stack, in.stack, sizeof in.stack), 0) << "caller's stack words";
   }
@@ -141,10 +150,13 @@ TEST_P(Forms, SlowThenFastPath) {
     EXPECT_STREQ(rec->lib, GetParam().lib.c_str());
     expect_arguments(row, in, rec->regs, slow);
 
-    // At the transfer %rax holds the routine, or 0 for a variadic routine.
+    // At the transfer %rax holds the routine, or 0 for a variadic routine;
+    // the re-passing form calls through another register.
     void *routine =
         dlsym(dlopen(GetParam().lib.c_str(), RTLD_NOW | RTLD_NOLOAD), row.link.c_str());
-    EXPECT_EQ(rec->regs.rax, row.form == "jump-va" ? 0 : reinterpret_cast<uint64_t>(routine));
+    if (row.form != "repass") {
+      EXPECT_EQ(rec->regs.rax, row.form == "jump-va" ? 0 : reinterpret_cast<uint64_t>(routine));
+    }
 
     // Results as the routine left them; the caller's stack words, callee-saved
     // registers and stack pointer as the caller left them.

@@ -59,11 +59,14 @@ const FatalCase kCases[] = {
     // hook call made by the resolver; a fatal ending calls the hook again.
     {"silent and fatal endings of the generated forms", kBare, {}, {},
      {"hook", "preload", QNT_FIXTURE, "call", "fx_call_result", "call", "fx_call_result", "call",
-      "fx_jump_length", "calld", "fx_silent_float", "call", "fx_fatal_call"},
+      "fx_jump_length", "calld", "fx_silent_float", "call", "fx_fatal_call", "calld",
+      "fx_repass_widths", "call", "fx_length_forwarded"},
      {"hooked", "preloaded libqnt_fixture.so", CannotResolve("FX_CALL_RESULT"), "hook 2", "ret 0",
       CannotResolve("FX_CALL_RESULT"), "hook 2", "ret 0", CannotResolve("FX_JUMP_LENGTH"),
       "hook 2", "ret 0", CannotResolve("FX_SILENT_FLOAT"), "hook 2", "retd 0",
-      CannotResolve("FX_FATAL_CALL"), "hook 2", "hook 2", "ret 0"},
+      CannotResolve("FX_FATAL_CALL"), "hook 2", "hook 2", "ret 0",
+      CannotResolve("FX_REPASS_WIDTHS"), "hook 2", "hook 2", "retd 0",
+      CannotResolve("FX_LENGTH_FORWARDED"), "hook 2", "ret 0"},
      "", 0},
     // The same on the library's own families: the BLAS routines end silently,
     // CBLAS fatally, whatever their form.

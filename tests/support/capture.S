@@ -2,20 +2,21 @@
 #
 # Entered by a jump from a generated stand-in routine, with the caller's
 # return address on top of the stack and %r11 = the routine's name. Reads:
-# rdi, rsi, rdx, rcx, r8, r9, rax, xmm0..xmm7 (whole registers) and the 16
-# stack words above the return address, none of them written. Builds a
+# rdi, rsi, rdx, rcx, r8, r9, rax, xmm0..xmm7 (whole registers) and the
+# WORDS stack words above the return address, none of them written. Builds a
 # ProbeRegs and a ProbeResult (probe.h) on its own frame, calls
 # probe_record(probe_lib_name, name, &regs, &result) with the stack 16-byte
 # aligned, then returns to the caller with rax, rdx, xmm0 and xmm1 loaded
 # from the result. Callee-saved registers are untouched.
 
+	.set WORDS, 40          # PROBE_STACK_WORDS
 	.set REGS, 0            # ProbeRegs at the bottom of the frame
 	.set GPR, REGS + 0
 	.set RAX, REGS + 48
 	.set XMM, REGS + 56
 	.set STK, REGS + 184
-	.set RES, 312           # ProbeResult after it
-	.set FRAME, 360         # entered with %rsp = 8 mod 16: FRAME = 8 mod 16
+	.set RES, STK + 8*WORDS # ProbeResult after it
+	.set FRAME, RES + 48    # entered with %rsp = 8 mod 16: FRAME = 8 mod 16
 	.set CALLER, FRAME + 8  # the caller's first stack word, from the new %rsp
 
 	.text
@@ -43,9 +44,11 @@ probe_capture:
 	movups %xmm5, XMM+80(%rsp)
 	movups %xmm6, XMM+96(%rsp)
 	movups %xmm7, XMM+112(%rsp)
-	.irp i, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
-	movq CALLER+8*\i(%rsp), %r10
-	movq %r10, STK+8*\i(%rsp)
+	.set i, 0
+	.rept WORDS
+	movq CALLER+8*i(%rsp), %r10
+	movq %r10, STK+8*i(%rsp)
+	.set i, i + 1
 	.endr
 	leaq probe_lib_name(%rip), %rdi
 	movq %r11, %rsi

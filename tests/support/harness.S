@@ -1,13 +1,14 @@
 # void qnt_harness_call(void *fn, const HarnessIn *in, HarnessOut *out)
 #
 # Calls fn with rdi..r9, rax and xmm0..xmm7 (whole registers) loaded from
-# *in, 16 outgoing stack words copied from in->stack (stack[0] at the lowest
+# *in, WORDS outgoing stack words copied from in->stack (stack[0] at the lowest
 # address, so the callee reads it as its first stack argument), the stack
 # 16-byte aligned at the call, and rbx, rbp, r12..r15 holding the sentinels
-# of harness.h. Afterwards stores rax, rdx, xmm0, xmm1, the 16 outgoing words
+# of harness.h. Afterwards stores rax, rdx, xmm0, xmm1, the outgoing words
 # as the callee left them, the six callee-saved registers and whether rsp
 # came back unchanged into *out, then restores the caller's registers.
 
+	.set WORDS, 40          # HARNESS_STACK_WORDS
 	.set IN_GPR, 0          # HarnessIn
 	.set IN_RAX, 48
 	.set IN_XMM, 56
@@ -17,12 +18,12 @@
 	.set OUT_XMM0, 16
 	.set OUT_XMM1, 32
 	.set OUT_STK, 48
-	.set OUT_CALLEE, 176
-	.set OUT_RSP_OK, 224
+	.set OUT_CALLEE, OUT_STK + 8*WORDS
+	.set OUT_RSP_OK, OUT_CALLEE + 48
 	.set ARGS, 0            # frame: the outgoing stack words,
-	.set SAVED_OUT, 128     # the out pointer,
-	.set SAVED_RSP, 136     # rsp at the call,
-	.set FRAME, 152         # 8 mod 16 after six pushes and the return address
+	.set SAVED_OUT, 8*WORDS # the out pointer,
+	.set SAVED_RSP, SAVED_OUT + 8  # rsp at the call,
+	.set FRAME, SAVED_OUT + 24     # 8 mod 16 after six pushes and the return address
 
 	.text
 	.p2align 4
@@ -56,9 +57,11 @@ qnt_harness_call:
 	movq %rsp, SAVED_RSP(%rsp)
 	movq %rdi, %r11
 	movq %rsi, %r10
-	.irp i, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
-	movq IN_STK+8*\i(%r10), %rax
-	movq %rax, ARGS+8*\i(%rsp)
+	.set i, 0
+	.rept WORDS
+	movq IN_STK+8*i(%r10), %rax
+	movq %rax, ARGS+8*i(%rsp)
+	.set i, i + 1
 	.endr
 	movups IN_XMM+0(%r10), %xmm0
 	movups IN_XMM+16(%r10), %xmm1
@@ -88,9 +91,11 @@ qnt_harness_call:
 	movq %rdx, OUT_RDX(%r10)
 	movups %xmm0, OUT_XMM0(%r10)
 	movups %xmm1, OUT_XMM1(%r10)
-	.irp i, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
-	movq ARGS+8*\i(%rsp), %rax
-	movq %rax, OUT_STK+8*\i(%r10)
+	.set i, 0
+	.rept WORDS
+	movq ARGS+8*i(%rsp), %rax
+	movq %rax, OUT_STK+8*i(%r10)
+	.set i, i + 1
 	.endr
 	movq %rbx, OUT_CALLEE+0(%r10)
 	movq %rbp, OUT_CALLEE+8(%r10)

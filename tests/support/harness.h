@@ -1,5 +1,5 @@
 /* A register-level caller: enters a function with every argument register,
- * the vector-count register and 16 outgoing stack words set exactly as a test
+ * the vector-count register and HARNESS_STACK_WORDS outgoing stack words set exactly as a test
  * chooses, and reports what came back and what the callee left behind.
  *
  * The callee-saved registers hold HARNESS_SENTINEL_* across the call, so a
@@ -17,7 +17,7 @@
 extern "C" {
 #endif
 
-enum { HARNESS_STACK_WORDS = 16 };
+enum { HARNESS_STACK_WORDS = 40 };
 
 typedef struct HarnessIn {
   uint64_t gpr[6]; /* rdi, rsi, rdx, rcx, r8, r9 */
@@ -54,8 +54,8 @@ HARNESS_LAYOUT(offsetof(HarnessIn, xmm) == 56);
 HARNESS_LAYOUT(offsetof(HarnessIn, stack) == 184);
 HARNESS_LAYOUT(offsetof(HarnessOut, xmm0) == 16);
 HARNESS_LAYOUT(offsetof(HarnessOut, stack) == 48);
-HARNESS_LAYOUT(offsetof(HarnessOut, callee) == 176);
-HARNESS_LAYOUT(offsetof(HarnessOut, rsp_ok) == 224);
+HARNESS_LAYOUT(offsetof(HarnessOut, callee) == 48 + 8 * HARNESS_STACK_WORDS);
+HARNESS_LAYOUT(offsetof(HarnessOut, rsp_ok) == 96 + 8 * HARNESS_STACK_WORDS);
 
 void qnt_harness_call(void *fn, const HarnessIn *in, HarnessOut *out);
 

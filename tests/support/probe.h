@@ -3,7 +3,7 @@
  *
  * Every stand-in routine jumps to a shared capture entry that stores the
  * argument registers exactly as received (full 64-bit integer registers,
- * full 128-bit vector registers) and the caller's first 16 stack words, then
+ * full 128-bit vector registers) and the caller's first PROBE_STACK_WORDS stack words, then
  * loads the result registers from the current ProbeResult and returns. The
  * records live in libqnt_probe_rec.so, shared by every stand-in of a process.
  * The offsets are fixed: capture.S addresses these fields by number.
@@ -17,7 +17,7 @@
 extern "C" {
 #endif
 
-enum { PROBE_STACK_WORDS = 16, PROBE_MAX_RECORDS = 256, PROBE_MAX_OPENS = 64 };
+enum { PROBE_STACK_WORDS = 40, PROBE_MAX_RECORDS = 256, PROBE_MAX_OPENS = 64 };
 
 typedef struct ProbeRegs {
   uint64_t gpr[6];    /* rdi, rsi, rdx, rcx, r8, r9 */

@@ -18,7 +18,7 @@ _Static_assert(offsetof(ProbeRegs, gpr) == 0, "gpr");
 _Static_assert(offsetof(ProbeRegs, rax) == 48, "rax");
 _Static_assert(offsetof(ProbeRegs, xmm) == 56, "xmm");
 _Static_assert(offsetof(ProbeRegs, stack) == 184, "stack");
-_Static_assert(sizeof(ProbeRegs) == 312, "ProbeRegs");
+_Static_assert(sizeof(ProbeRegs) == 184 + 8 * PROBE_STACK_WORDS, "ProbeRegs");
 _Static_assert(offsetof(ProbeResult, rdx) == 8, "rdx");
 _Static_assert(offsetof(ProbeResult, xmm0) == 16, "xmm0");
 _Static_assert(offsetof(ProbeResult, xmm1) == 32, "xmm1");
