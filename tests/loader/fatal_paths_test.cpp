@@ -79,6 +79,24 @@ const FatalCase kCases[] = {
       CannotResolve("qnt_cget_size_compact_64"), "hook 2", "hook 2", "ret 0",
       CannotResolve("DDOT"), "hook 2", "retd 0"},
      "", 0},
+    // The LAPACK main group ends silently as well.
+    {"LAPACK silent endings", kBare, {}, {},
+     {"hook", "callv", "dgesv_", "call", "disnan_64_", "calld", "dlange", "callv", "dgesv_"},
+     {"hooked", CannotResolve("DGESV"), "hook 2", "returned", CannotResolve("DISNAN_64"),
+      "hook 2", "ret 0", CannotResolve("DLANGE"), "hook 2", "retd 0", CannotResolve("DGESV"),
+      "hook 2", "returned"},
+     "", 0},
+    // An offload entry point whose device library is missing: the device
+    // resolver reports the library, then the entry point's fatal ending.
+    {"BLAS offload entry points without their device library", {}, {"libqnt_sycl_blas.so.5"}, {},
+     {"hook", "call", "qnt_blas_icamax_omp_offload_lp64", "calld",
+      "qnt_blas_dznrm2_omp_offload_ilp64", "callv", "QNT_BLAS_DSCAL_OMP_OFFLOAD_LP64_"},
+     {"hooked", NotInLibDir("libqnt_sycl_blas.so.5"), CannotLoad("libqnt_sycl_blas.so.5"),
+      "hook 2", "hook 2", "ret 0", NotInLibDir("libqnt_sycl_blas.so.5"),
+      CannotLoad("libqnt_sycl_blas.so.5"), "hook 2", "hook 2", "retd 0",
+      NotInLibDir("libqnt_sycl_blas.so.5"), CannotLoad("libqnt_sycl_blas.so.5"), "hook 2",
+      "hook 2", "returned"},
+     "", 0},
     // An offload entry point whose device library is missing: the device
     // resolver reports the library, then the entry point's fatal ending.
     {"offload entry point without its device library", {}, {"libqnt_sycl_blas.so.5"}, {},

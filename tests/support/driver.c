@@ -12,6 +12,7 @@
  *   hook | hook-null        install a returning exit hook (prints "hook N"), or none
  *   atexit                  print "atexit" when the process ends through exit()
  *   call NAME | calld NAME  call NAME(): "ret <hex>" / "retd <%g>"
+ *   callv NAME              call NAME() for no result: "returned"
  *   locked-call NAME        the same while holding the resolution lock
  *   race NAME THREADS       THREADS first calls of NAME at once: one "ret" each
  *   resolve NAME | cdft NAME | cdftcore NAME | device NAME INDEX
@@ -154,7 +155,7 @@ static int arg_count(const char *command) {
     int args;
   } commands[] = {
       {"hook", 0},      {"hook-null", 0},     {"atexit", 0},        {"call", 1},
-      {"calld", 1},     {"locked-call", 1},   {"race", 2},          {"resolve", 1},
+      {"calld", 1},     {"callv", 1},         {"locked-call", 1},   {"race", 2},          {"resolve", 1},
       {"cdft", 1},      {"cdftcore", 1},      {"device", 2},        {"threading", 0},
       {"interface", 0}, {"set-threading", 1}, {"set-interface", 1}, {"preload", 1},
       {"chdir", 1},
@@ -176,6 +177,9 @@ static void run(const char *c, char **a) {
     say("ret %" PRIx64, ((Entry)need(a[0]))());
   } else if (strcmp(c, "calld") == 0) {
     say("retd %g", ((double (*)(void))need(a[0]))());
+  } else if (strcmp(c, "callv") == 0) {
+    ((void (*)(void))need(a[0]))();
+    say("returned");
   } else if (strcmp(c, "locked-call") == 0) {
     Entry entry = (Entry)need(a[0]);
     void (*lock)(void) = (void (*)(void))need("qnt_sdl_lock");
