@@ -121,12 +121,14 @@ const ThreadingLayer &threading_layer() {
   return kThreadingLayers[0];
 }
 
-// Runs when the library is loaded: records the working directory.
+// Runs when the library is loaded: records the working directory. This
+// library's file name is looked up only for the message: the address lookup
+// walks the whole symbol table, which is long.
 __attribute__((constructor)) void _Init_QNT_Loader(void) {
-  Dl_info self{};
-  dladdr(reinterpret_cast<void *>(&_Init_QNT_Loader), &self);
   if (getcwd(DispLibCWD, kPathMax) == nullptr) {
     DispLibCWD[0] = '\0';
+    Dl_info self{};
+    dladdr(reinterpret_cast<void *>(&_Init_QNT_Loader), &self);
     qnt_serv_print(1, kMsgCannotLoad, 1, self.dli_fname ? self.dli_fname : kOwnFileUnknown);
     qnt_serv_iface_exit(2);
     return;
