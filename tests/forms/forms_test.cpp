@@ -1,5 +1,5 @@
 // Generated trampolines at register level. For one row of every distinct
-// shape (the service table's signatures and the shape fixture's rows): the
+// shape (over every family table and the shape fixture's rows): the
 // first call (slow path) and a later call (fast path), with poisoned upper
 // halves and sentinel stack words, checking what reaches the routine, what
 // comes back to the caller and what is left of the caller's stack.
@@ -43,20 +43,36 @@ struct Shape {
 // Readable failure messages: a shape is named by its row.
 void PrintTo(const Shape &s, std::ostream *os) { *os << s.row.names[0]; }
 
+// What tells two rows apart at register level: the classes of the parameters
+// that travel in registers, and, for the forms that copy them, those on the
+// stack; the appended values; form, resolver, result and ending.
+std::string shape_key(const TableRow &r) {
+  std::string regs, stack;
+  int ints = 0, vecs = 0;
+  for (char cls : r.params) {
+    bool integer = cls == 'I' || cls == 'P' || cls == 'B' || cls == 'L';
+    int need = cls == 'Z' ? 2 : 1;
+    bool in_register = integer ? ints < kIntRegs : vecs + need <= kVecRegs;
+    if (in_register) (integer ? ints : vecs) += integer ? 1 : need;
+    (in_register ? regs : stack) += cls;
+  }
+  bool copies = r.form == "call" || r.form == "repass";
+  return r.form + "/" + regs + "/" + (copies ? stack : std::to_string(stack.size() > 0)) + "/" +
+         r.result + "/" + r.chars + "/" + r.batch + "/" + r.resolver + "/" + r.ending;
+}
+
 std::vector<Shape> shapes() {
-  std::map<std::string, Shape> by_signature;
+  std::map<std::string, Shape> by_shape;
   auto add = [&](const std::string &table) {
     for (const TableRow &r : read_table(table)) {
       std::string lib = r.resolver == "dev1" ? "libqnt_sycl_blas.so.5" : "libqnt_zarvo_lp64.so.2";
-      std::string key = r.form + "/" + r.params + "/" + r.result + "/" + r.chars + "/" + r.batch +
-                        "/" + r.resolver + "/" + r.ending;
-      by_signature.emplace(key, Shape{r, lib});
+      by_shape.emplace(shape_key(r), Shape{r, lib});
     }
   };
   std::istringstream tables(QNT_FORM_TABLES);
   for (std::string table; std::getline(tables, table, ',');) add(table);
   std::vector<Shape> out;
-  for (auto &s : by_signature) out.push_back(s.second);
+  for (auto &s : by_shape) out.push_back(s.second);
   return out;
 }
 
