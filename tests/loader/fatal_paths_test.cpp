@@ -81,10 +81,19 @@ const FatalCase kCases[] = {
      "", 0},
     // The LAPACK main group ends silently as well.
     {"LAPACK silent endings", kBare, {}, {},
-     {"hook", "callv", "dgesv_", "call", "disnan_64_", "calld", "dlange", "callv", "dgesv_"},
+     {"hook", "callv", "dgesv_", "call", "disnan_64_", "calld", "dlange", "callv", "dgesv_",
+      "call", "lsamen_64_", "call", "ilaenv_"},
      {"hooked", CannotResolve("DGESV"), "hook 2", "returned", CannotResolve("DISNAN_64"),
       "hook 2", "ret 0", CannotResolve("DLANGE"), "hook 2", "retd 0", CannotResolve("DGESV"),
-      "hook 2", "returned"},
+      "hook 2", "returned", CannotResolve("LSAMEN_64"), "hook 2", "ret 0",
+      CannotResolve("ILAENV"), "hook 2", "ret 0"},
+     "", 0},
+    // The supplementary group re-passes its parameters and ends fatally.
+    {"re-passing endings", kBare, {}, {},
+     {"hook", "callv", "cgetc2_", "callv", "qnt_lapack__dgtts2_64_", "callv", "cgetc2"},
+     {"hooked", CannotResolve("CGETC2"), "hook 2", "hook 2", "returned",
+      CannotResolve("DGTTS2_64"), "hook 2", "hook 2", "returned", CannotResolve("CGETC2"),
+      "hook 2", "hook 2", "returned"},
      "", 0},
     // An offload entry point whose device library is missing: the device
     // resolver reports the library, then the entry point's fatal ending.
