@@ -88,6 +88,18 @@ const FatalCase kCases[] = {
       "hook 2", "returned", CannotResolve("LSAMEN_64"), "hook 2", "ret 0",
       CannotResolve("ILAENV"), "hook 2", "ret 0"},
      "", 0},
+    // LAPACKE ends fatally: the whole integer register cleared, 0.0, or the
+    // exit path as the last act; the Fortran double-complex rows silently.
+    {"LAPACKE fatal and complex LAPACK silent endings", kBare, {}, {},
+     {"hook", "call", "LAPACKE_dgesv", "call", "lapacke_zgesv_work_64_", "calld", "LAPACKE_slange",
+      "callv", "LAPACKE_set_nancheck", "callv", "zgesv_", "calld", "zlange_64"},
+     {"hooked", CannotResolve("LAPACKE_dgesv"), "hook 2", "hook 2", "ret 0",
+      CannotResolve("LAPACKE_zgesv_work_64"), "hook 2", "hook 2", "ret 0",
+      CannotResolve("LAPACKE_slange"), "hook 2", "hook 2", "retd 0",
+      CannotResolve("LAPACKE_set_nancheck"), "hook 2", "hook 2", "returned",
+      CannotResolve("ZGESV"), "hook 2", "returned", CannotResolve("ZLANGE_64"), "hook 2",
+      "retd 0"},
+     "", 0},
     // The supplementary group re-passes its parameters and ends fatally.
     {"re-passing endings", kBare, {}, {},
      {"hook", "callv", "cgetc2_", "callv", "qnt_lapack__dgtts2_64_", "callv", "cgetc2"},
