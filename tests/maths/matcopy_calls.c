@@ -3,7 +3,8 @@
  * size_t. Built through libqnt_rt.so.2, or directly against the real
  * library, whose Fortran forms do the same work in every case. */
 #include <stddef.h>
-#include <stdio.h>
+
+#include "calls.h"
 
 typedef void omatcopy_t(const char *, const char *, const int *, const int *, const double *,
                         const double *, const int *, double *, const int *);
@@ -38,29 +39,19 @@ void QNT_Dimatcopy(char, char, size_t, size_t, double, double *, size_t, size_t)
 #define C_IMATCOPY QNT_Dimatcopy
 #endif
 
-int QNT_Set_Threading_Layer(int code);
-
-static void print(const char *what, const double *v, int n) {
-  printf("%s:", what);
-  for (int i = 0; i < n; ++i) printf(" %.17g", v[i]);
-  printf("\n");
-}
-
 int main(void) {
-#ifndef QNT_DIRECT
-  QNT_Set_Threading_Layer(1);
-#endif
+  choose_layers();
   const double a[6] = {1, 2, 3, 4, 5, 6};  // 2 x 3, column major
   const int two = 2, three = 3;
   const double alpha = -2;
   double b[6] = {0}, c[6] = {0}, ab[6] = {1, 2, 3, 4, 5, 6}, cd[6] = {1, 2, 3, 4, 5, 6};
   FORTRAN_OMATCOPY("C", "T", &two, &three, &alpha, a, &two, b, &three);
-  print("omatcopy fortran", b, 6);
+  print_doubles("omatcopy fortran", 0, b, 6);
   C_OMATCOPY('R', 'T', 2, 3, 0.5, a, 3, c, 2);
-  print("omatcopy c", c, 6);
+  print_doubles("omatcopy c", 0, c, 6);
   FORTRAN_IMATCOPY("C", "T", &two, &three, &alpha, ab, &two, &three);
-  print("imatcopy fortran", ab, 6);
+  print_doubles("imatcopy fortran", 0, ab, 6);
   C_IMATCOPY('C', 'N', 2, 3, 3.0, cd, 2, 2);
-  print("imatcopy c", cd, 6);
+  print_doubles("imatcopy c", 0, cd, 6);
   return 0;
 }
