@@ -62,10 +62,29 @@ void emit_save(std::ostream &o, const Place &p, int off, bool restore) {
 
 int save_size(char cls) { return cls == 'C' || cls == 'Z' ? 16 : 8; }
 
+namespace {
+
 const char *resolver_function(const std::string &resolver) {
   if (resolver == "std") return "qnt_sdl_load_function";
   if (resolver == "cdft") return "qnt_sdl_load_cdft_function";
   if (resolver == "cdftcore") return "qnt_sdl_load_cdft_core_function";
   return "qnt_sdl_load_sycl_function";
+}
+
+}  // namespace
+
+// The resolution under the global lock, with the stack aligned: the link
+// name is read from `link`, the slot's address from `slot` (frame slots, as
+// the calls clobber every caller-saved register); the resolver's result goes
+// into the slot whatever it is.
+void emit_locked_resolution(std::ostream &o, const Row &r, const std::string &slot,
+                            const std::string &link) {
+  ins(o) << "call qnt_sdl_lock@PLT\n";
+  ins(o) << "movq " << link << ", %rdi\n";
+  if (r.resolver.compare(0, 3, "dev") == 0) ins(o) << "movl $" << r.resolver.substr(3) << ", %esi\n";
+  ins(o) << "call " << resolver_function(r.resolver) << "@PLT\n";
+  ins(o) << "movq " << slot << ", %r10\n";
+  ins(o) << "movq %rax, (%r10)\n";
+  ins(o) << "call qnt_sdl_unlock@PLT\n";
 }
 

@@ -26,5 +26,7 @@ void emit_zero_result(std::ostream &o, char result);
 void emit_save(std::ostream &o, const Place &p, int off, bool restore);
 int save_size(char cls);
 
-// The core service that resolves for a row's resolver column.
-const char *resolver_function(const std::string &resolver);
+// Lock, resolve the link name read from `link`, store the result through
+// the slot address read from `slot`, unlock (both operands frame slots).
+void emit_locked_resolution(std::ostream &o, const Row &r, const std::string &slot,
+                            const std::string &link);

@@ -166,13 +166,7 @@ void emit_stub(std::ostream &o, const Row &r, const std::string &label) {
   ins(o) << "movq %r11, 8(%rsp)\n";
   for (size_t i = 0; i < l.params.size(); ++i)
     if (l.params[i].reg >= 0) emit_save(o, l.params[i], offsets[i], false);
-  ins(o) << "call qnt_sdl_lock@PLT\n";
-  ins(o) << "movq 8(%rsp), %rdi\n";
-  if (r.resolver.compare(0, 3, "dev") == 0) ins(o) << "movl $" << r.resolver.substr(3) << ", %esi\n";
-  ins(o) << "call " << resolver_function(r.resolver) << "@PLT\n";
-  ins(o) << "movq 0(%rsp), %r10\n";
-  ins(o) << "movq %rax, (%r10)\n";
-  ins(o) << "call qnt_sdl_unlock@PLT\n";
+  emit_locked_resolution(o, r, "0(%rsp)", "8(%rsp)");
   for (size_t i = 0; i < l.params.size(); ++i)
     if (l.params[i].reg >= 0) emit_save(o, l.params[i], offsets[i], true);
   ins(o) << "movq 0(%rsp), %r10\n";

@@ -15,13 +15,7 @@ void emit_resolve_helper(std::ostream &o, const Row &r) {
   ins(o) << "pushq %r10\n\t.cfi_adjust_cfa_offset 8\n";
   ins(o) << "pushq %r11\n\t.cfi_adjust_cfa_offset 8\n";
   ins(o) << "subq $8, %rsp\n\t.cfi_adjust_cfa_offset 8\n";
-  ins(o) << "call qnt_sdl_lock@PLT\n";
-  ins(o) << "movq 8(%rsp), %rdi\n";
-  if (r.resolver.compare(0, 3, "dev") == 0) ins(o) << "movl $" << r.resolver.substr(3) << ", %esi\n";
-  ins(o) << "call " << resolver_function(r.resolver) << "@PLT\n";
-  ins(o) << "movq 16(%rsp), %r10\n";
-  ins(o) << "movq %rax, (%r10)\n";
-  ins(o) << "call qnt_sdl_unlock@PLT\n";
+  emit_locked_resolution(o, r, "16(%rsp)", "8(%rsp)");
   ins(o) << "addq $24, %rsp\n\t.cfi_adjust_cfa_offset -24\n";
   ins(o) << "ret\n";
   emit_local_end(o, label);
