@@ -4,8 +4,9 @@
 # *in, WORDS outgoing stack words copied from in->stack (stack[0] at the lowest
 # address, so the callee reads it as its first stack argument), the stack
 # 16-byte aligned at the call, and rbx, rbp, r12..r15 holding the sentinels
-# of harness.h. Afterwards stores rax, rdx, xmm0, xmm1, the outgoing words
-# as the callee left them, the six callee-saved registers and whether rsp
+# of harness.h, and the 512 bytes below the stack pointer poisoned.
+# Afterwards stores rax, rdx, xmm0, xmm1, the outgoing words as the callee
+# left them, the six callee-saved registers and whether rsp
 # came back unchanged into *out, then restores the caller's registers.
 
 	.set WORDS, 40          # HARNESS_STACK_WORDS
@@ -63,6 +64,17 @@ qnt_harness_call:
 	movq %rax, ARGS+8*i(%rsp)
 	.set i, i + 1
 	.endr
+	# Poison the 512 bytes below the stack pointer, where the callee builds
+	# its own frame and outgoing arguments: a value written there only in
+	# part then shows its stale upper half.
+	movabsq $0xDEADBEEFDEADBEEF, %rax
+	subq $512, %rsp
+	.set i, 0
+	.rept 64
+	movq %rax, 8*i(%rsp)
+	.set i, i + 1
+	.endr
+	addq $512, %rsp
 	movups IN_XMM+0(%r10), %xmm0
 	movups IN_XMM+16(%r10), %xmm1
 	movups IN_XMM+32(%r10), %xmm2
