@@ -123,12 +123,12 @@ std::string check_form(const Row &r) {
   return "";
 }
 
-// Every form's entry. Fast path: one load of the slot, one test, the transfer
-// above; in the jump forms no stack word is read or written and every
-// register but %rax (and the appended or re-extended ones) is as the caller
-// left it. Slow path: a jump
-// to the signature's stub with %r10 = slot and %r11 = link name. The setter
-// first stores its argument as the exit hook, on every call.
+// The entry of the jump, call and setter forms. Fast path: one load of the
+// slot, one test, the transfer above; in the jump forms no stack word is
+// read or written and every register but %rax (and the appended or
+// re-extended ones) is as the caller left it. Slow path: a jump to the
+// signature's stub with %r10 = slot and %r11 = link name. The setter first
+// stores its argument as the exit hook, on every call.
 void emit_trampoline(std::ostream &o, const Row &r, const std::string &slot,
                      const std::string &link, const std::string &stub) {
   std::vector<std::string> names = names_of(r);
