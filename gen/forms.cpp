@@ -1,3 +1,5 @@
+// The jump, call and setter forms: entries, their shared slow-path stubs
+// and the endings.
 #include "forms.h"
 
 #include "abi.h"
