@@ -21,11 +21,7 @@ int run_forwarders(int argc, char **argv) {
     return 2;
   }
   std::set<std::string> links;
-  for (int i = 2; i < argc; ++i) {
-    Table t;
-    if (!load_table(argv[i], "forwarders", t)) return 1;
-    for (const Row &r : t.rows) links.insert(r.link);
-  }
+  if (!collect_link_names(argc, argv, 2, links)) return 1;
   std::ostringstream o, table;
   emit_file_begin(o, "forwarding stand-in routines");
   size_t n = 0;

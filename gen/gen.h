@@ -6,6 +6,7 @@
 //   qnt_gen catalog      the message catalog initializer
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ bool load_table(const std::string &path, const std::string &family, Table &out);
 
 // Counts a table's exported names (function plus aliases of every row).
 size_t count_names(const Table &t);
+
+// The distinct link names of the tables named by argv[first..argc), with the
+// NAME of every "--extra NAME" pair added; false when a table is unsound.
+bool collect_link_names(int argc, char **argv, int first, std::set<std::string> &links);
 
 int run_trampolines(int argc, char **argv);
 int run_probes(int argc, char **argv);

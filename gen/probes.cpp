@@ -17,16 +17,7 @@ int run_probes(int argc, char **argv) {
     return 2;
   }
   std::set<std::string> links;
-  for (int i = 2; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--extra" && i + 1 < argc) {
-      links.insert(argv[++i]);
-      continue;
-    }
-    Table t;
-    if (!load_table(a, "probes", t)) return 1;
-    for (const Row &r : t.rows) links.insert(r.link);
-  }
+  if (!collect_link_names(argc, argv, 2, links)) return 1;
   std::ostringstream o;
   emit_file_begin(o, "recording stand-in routines");
   size_t n = 0;

@@ -117,3 +117,17 @@ size_t count_names(const Table &t) {
   for (const Row &r : t.rows) n += 1 + r.aliases.size();
   return n;
 }
+
+bool collect_link_names(int argc, char **argv, int first, std::set<std::string> &links) {
+  for (int i = first; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--extra" && i + 1 < argc) {
+      links.insert(argv[++i]);
+      continue;
+    }
+    Table t;
+    if (!load_table(a, "links", t)) return false;
+    for (const Row &r : t.rows) links.insert(r.link);
+  }
+  return true;
+}
