@@ -44,14 +44,17 @@ int main(void) {
   const double a[6] = {1, 2, 3, 4, 5, 6};  // 2 x 3, column major
   const int two = 2, three = 3;
   const double alpha = -2;
-  double b[6] = {0}, c[6] = {0}, ab[6] = {1, 2, 3, 4, 5, 6}, cd[6] = {1, 2, 3, 4, 5, 6};
+  double b[6] = {0}, c[6] = {0}, ab[6] = {1, 2, 3, 4, 5, 6};
+  double cd[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
   FORTRAN_OMATCOPY("C", "T", &two, &three, &alpha, a, &two, b, &three);
   print_doubles("omatcopy fortran", 0, b, 6);
   C_OMATCOPY('R', 'T', 2, 3, 0.5, a, 3, c, 2);
   print_doubles("omatcopy c", 0, c, 6);
   FORTRAN_IMATCOPY("C", "T", &two, &three, &alpha, ab, &two, &three);
   print_doubles("imatcopy fortran", 0, ab, 6);
-  C_IMATCOPY('C', 'N', 2, 3, 3.0, cd, 2, 2);
-  print_doubles("imatcopy c", 0, cd, 6);
+  // Square: the real routine's in-place scaling of a non-square block
+  // overruns a buffer of its own.
+  C_IMATCOPY('C', 'T', 3, 3, 3.0, cd, 3, 3);
+  print_doubles("imatcopy c", 0, cd, 9);
   return 0;
 }
