@@ -102,8 +102,17 @@ void emit_ending(std::ostream &o, const Row &r, const std::string &label) {
 
 }  // namespace
 
+// A stub depends on the parameters in registers (what it saves and widens),
+// on how many stack words the call form copies, and on the rest of the row
+// but its names; parameters the caller leaves on the stack for a jump do not
+// change it.
 std::string stub_key(const Row &r) {
-  return r.form + "|" + r.resolver + "|" + r.params + "|" + r.result + "|" +
+  Layout l = layout_of(r.params);
+  std::string regs;
+  for (const Place &p : l.params)
+    if (p.reg >= 0) regs += p.cls;
+  std::string copied = r.form == "call" ? std::to_string(l.stack) : "-";
+  return r.form + "|" + r.resolver + "|" + regs + "|" + copied + "|" + r.result + "|" +
          std::to_string(r.chars) + "|" + (r.batch ? "1" : "0") + "|" + r.ending;
 }
 
