@@ -60,9 +60,9 @@ std::string emit_chunk(const Table &t, size_t begin, size_t end) {
     const Row &r = t.rows[i];
     std::string slot = r.function + ".FunctionAddress";
     std::string link = ".Llink_" + std::to_string(i);
+    emit_slot(o, slot);
+    emit_string(o, link, r.link);
     if (r.form == "repass") {
-      emit_slot(o, slot);
-      emit_string(o, link, r.link);
       emit_repass_trampoline(o, r, slot, link);
       helper_rows.emplace(resolve_helper(r), &r);
       continue;
@@ -73,8 +73,6 @@ std::string emit_chunk(const Table &t, size_t begin, size_t end) {
       it = stubs.emplace(key, "slow_path_" + std::to_string(stubs.size())).first;
       stub_rows[key] = &r;
     }
-    emit_slot(o, slot);
-    emit_string(o, link, r.link);
     emit_trampoline(o, r, slot, link, it->second);
   }
   for (const auto &s : stubs) emit_stub(o, *stub_rows[s.first], s.second);
