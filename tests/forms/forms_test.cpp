@@ -61,11 +61,22 @@ std::string shape_key(const TableRow &r) {
          r.result + "/" + r.chars + "/" + r.batch + "/" + r.resolver + "/" + r.ending;
 }
 
+// The stand-in that serves a resolver: the device library of a device index,
+// else the default interface library.
+std::string device_library(const std::string &resolver) {
+  static const char *const files[] = {
+      "libqnt_sycl.so.5",        "libqnt_sycl_blas.so.5",   "libqnt_sycl_lapack.so.5",
+      "libqnt_sycl_dft.so.5",    "libqnt_sycl_sparse.so.5", "libqnt_sycl_vm.so.5",
+      "libqnt_sycl_rng.so.5",    "libqnt_sycl_stats.so.5",  "libqnt_sycl_data_fitting.so.5"};
+  if (resolver.size() == 4 && resolver.compare(0, 3, "dev") == 0) return files[resolver[3] - '0'];
+  return "libqnt_zarvo_lp64.so.2";
+}
+
 std::vector<Shape> shapes() {
   std::map<std::string, Shape> by_shape;
   auto add = [&](const std::string &table) {
     for (const TableRow &r : read_table(table)) {
-      std::string lib = r.resolver == "dev1" ? "libqnt_sycl_blas.so.5" : "libqnt_zarvo_lp64.so.2";
+      std::string lib = device_library(r.resolver);
       by_shape.emplace(shape_key(r), Shape{r, lib});
     }
   };
