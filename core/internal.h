@@ -38,6 +38,7 @@ QNT_HIDDEN extern void (*custom_exit)(int status);
 // in layers.cpp
 QNT_HIDDEN extern int qnt_threading;
 QNT_HIDDEN extern int qnt_interface;
+// Each decides a code still -1 and returns the code in force, whoever won.
 QNT_HIDDEN int qnt_decide_threading_layer(void);  // held: the lock
 QNT_HIDDEN int qnt_decide_cluster_interface_layer(void);  // held: the lock
 

@@ -1,6 +1,10 @@
 // Threading and interface layer codes. Each is -1 until decided, then fixed
 // for the life of the process: by a set-layer call, or from the environment
-// the first time a library loading (or a data-fitting call) needs it.
+// the first time a library loading (or a data-fitting call, or a cluster FFT
+// loading) needs it. Deciders race without the lock and by different rules,
+// so each decides with a compare-and-swap from -1 and goes on with the code
+// that won: the interface library loaded and every data-fitting chooser then
+// agree on one integer width.
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -14,9 +18,18 @@ constexpr size_t kTokenSize = 32;
 constexpr int kThreadingRefused = 2;
 constexpr unsigned kInterfaceMax = 3;
 
-// Codes are read and written with plain aligned accesses, without the lock.
-int load(const int &code) { return __atomic_load_n(&code, __ATOMIC_RELAXED); }
-void store(int &code, int value) { __atomic_store_n(&code, value, __ATOMIC_RELAXED); }
+// Codes are read without the lock; an undecided code is decided only through
+// decide() (the loader later replaces an unknown threading code, under the lock).
+int load(const int &code) { return __atomic_load_n(&code, __ATOMIC_ACQUIRE); }
+
+// Stores `value` when the code is still -1; returns the code in force.
+int decide(int &code, int value) {
+  int expected = -1;
+  if (__atomic_compare_exchange_n(&code, &expected, value, false, __ATOMIC_ACQ_REL,
+                                  __ATOMIC_ACQUIRE))
+    return value;
+  return expected;
+}
 
 bool is_blank(char c) { return c == ' ' || c == '"' || c == '\''; }
 
@@ -59,13 +72,11 @@ bool gnu_openmp_present() {
 }
 
 int set_threading(int code) {
-  if (load(qnt_threading) == -1 && code != kThreadingRefused) store(qnt_threading, code);
-  return load(qnt_threading);
+  return code != kThreadingRefused ? decide(qnt_threading, code) : load(qnt_threading);
 }
 
 int set_interface(int code) {
-  if (load(qnt_interface) == -1 && unsigned(code) <= kInterfaceMax) store(qnt_interface, code);
-  return load(qnt_interface);
+  return unsigned(code) <= kInterfaceMax ? decide(qnt_interface, code) : load(qnt_interface);
 }
 
 }  // namespace
@@ -82,15 +93,13 @@ int qnt_decide_threading_layer(void) {
   if (named)
     for (const ThreadingKeyword &k : kThreadingKeywords)
       if (strcmp(token, k.word) == 0) code = k.code;
-  store(qnt_threading, code);
-  return code;
+  return decide(qnt_threading, code);
 }
 
 int qnt_decide_cluster_interface_layer(void) {
   char token[kTokenSize];
   int code = read_layer_variable("QNT_INTERFACE_LAYER", token) && is_any(token, "ILP64", "ilp64");
-  store(qnt_interface, code);
-  return code;
+  return decide(qnt_interface, code);
 }
 
 int qnt_determine_interface_layer(void) {
@@ -106,8 +115,7 @@ int qnt_determine_interface_layer(void) {
       if (is_any(piece, "GNU", "gnu")) code |= 2;
     }
   }
-  store(qnt_interface, code);
-  return code;
+  return decide(qnt_interface, code);
 }
 
 int qnt_sdl_get_threading_layer(void) { return load(qnt_threading); }

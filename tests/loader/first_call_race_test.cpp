@@ -1,6 +1,7 @@
 // Many threads making the first call of one entry point at the same moment:
 // they queue on the resolution lock, each reaches the routine, the libraries
-// are loaded once, and the slot ends set. A deadlock ends the driver through
+// are loaded once, and the slot ends set. Many threads deciding the interface
+// code at once: one code wins everywhere. A deadlock ends the driver through
 // its watchdog and fails the test instead of hanging it.
 #include <gtest/gtest.h>
 
@@ -40,3 +41,35 @@ TEST(FirstCallRace, EveryThreadReachesTheRoutineAndTheSlotEndsSet) {
 }
 
 }  // namespace
+
+// Threads deciding the interface code at once by three rules that disagree
+// for this value (the environment rule gives 3, the cluster rule 0, the
+// set-layer call 1): one code wins, every decider answers with it, and the
+// interface library loaded is the one it names.
+TEST(FirstCallRace, InterfaceDecidersAgreeOnOneCode) {
+  const char *const kLibraries[] = {"libqnt_zarvo_lp64.so.2", "libqnt_zarvo_ilp64.so.2",
+                                    "libqnt_gf_lp64.so.2", "libqnt_gf_ilp64.so.2"};
+  for (int round = 0; round < 3 * kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Layout l;
+    l.Standard();
+    Outcome o = l.Drive({"race-interface", std::to_string(kThreads), "interface"},
+                        {"QNT_INTERFACE_LAYER=ilp64,gnu"});
+    ASSERT_EQ(o.status, 0) << o.out << o.err;
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = o.out.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(o.out.substr(at, end - at));
+    ASSERT_EQ(lines.size(), size_t(kThreads + 1));
+    const std::string &first = lines[0];
+    ASSERT_TRUE(first == "ret 0" || first == "ret 1" || first == "ret 3") << first;
+    for (int i = 0; i < kThreads; ++i) EXPECT_EQ(lines[i], first);
+    int code = first.back() - '0';
+    EXPECT_EQ(lines[kThreads], "interface " + std::to_string(code));
+    std::vector<std::string> opened = l.Opened();
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), kLibraries[code]), 1);
+    for (int other = 0; other < 4; ++other) {
+      if (other == code) continue;
+      EXPECT_EQ(std::count(opened.begin(), opened.end(), kLibraries[other]), 0);
+    }
+  }
+}

@@ -15,6 +15,10 @@
  *   callv NAME              call NAME() for no result: "returned"
  *   locked-call NAME        the same while holding the resolution lock
  *   race NAME THREADS       THREADS first calls of NAME at once: one "ret" each
+ *   race-interface THREADS  THREADS threads deciding the interface code at once,
+ *                           in turn through qnt_determine_interface_layer, a
+ *                           first cluster FFT resolution and QNT_Set_Interface_Layer(1):
+ *                           one "ret <code in force>" each
  *   resolve NAME | cdft NAME | cdftcore NAME | device NAME INDEX
  *                           one resolver under the lock: "found <file>" or "null"
  *   threading | interface   the layer codes
@@ -97,7 +101,7 @@ typedef uint64_t (*Entry)(void);
 
 struct Race {
   pthread_barrier_t start;
-  Entry entry;
+  Entry entry[kMaxThreads];
   uint64_t result[kMaxThreads];
 };
 
@@ -109,19 +113,16 @@ struct Racer {
 static void *racer(void *arg) {
   struct Racer *r = arg;
   pthread_barrier_wait(&r->race->start);
-  r->race->result[r->index] = r->race->entry();
+  r->race->result[r->index] = r->race->entry[r->index]();
   return NULL;
 }
 
-static void race(const char *name, int threads) {
-  static struct Race shared;
+static struct Race shared;
+
+/* Runs shared.entry[0..threads) at once, one thread each. */
+static void race(int threads) {
   struct Racer racers[kMaxThreads];
   pthread_t ids[kMaxThreads];
-  if (threads < 1 || threads > kMaxThreads) {
-    say("bad thread count %d", threads);
-    exit(3);
-  }
-  shared.entry = (Entry)need(name);
   pthread_barrier_init(&shared.start, NULL, (unsigned)threads);
   for (int i = 0; i < threads; ++i) {
     racers[i].race = &shared;
@@ -134,6 +135,29 @@ static void race(const char *name, int threads) {
   for (int i = 0; i < threads; ++i) pthread_join(ids[i], NULL);
   pthread_barrier_destroy(&shared.start);
   for (int i = 0; i < threads; ++i) say("ret %" PRIx64, shared.result[i]);
+}
+
+static int check_threads(int threads) {
+  if (threads >= 1 && threads <= kMaxThreads) return threads;
+  say("bad thread count %d", threads);
+  exit(3);
+}
+
+static uint64_t code_in_force(void) {
+  return (uint32_t)((int (*)(void))need("qnt_determine_interface_layer"))();
+}
+
+static uint64_t decide_by_cluster(void) {
+  void (*lock)(void) = (void (*)(void))need("qnt_sdl_lock");
+  void (*unlock)(void) = (void (*)(void))need("qnt_sdl_unlock");
+  lock();
+  ((void *(*)(const char *))need("qnt_sdl_load_cdft_core_function"))("qnt_probe_cdft");
+  unlock();
+  return code_in_force();
+}
+
+static uint64_t decide_by_setting(void) {
+  return (uint32_t)((int (*)(int))need("QNT_Set_Interface_Layer"))(1);
 }
 
 /* chdir one component at a time: DIR may exceed what the kernel takes whole. */
@@ -155,7 +179,8 @@ static int arg_count(const char *command) {
     int args;
   } commands[] = {
       {"hook", 0},      {"hook-null", 0},     {"atexit", 0},        {"call", 1},
-      {"calld", 1},     {"callv", 1},         {"locked-call", 1},   {"race", 2},          {"resolve", 1},
+      {"calld", 1},     {"callv", 1},         {"locked-call", 1},   {"race", 2},
+      {"race-interface", 1}, {"resolve", 1},
       {"cdft", 1},      {"cdftcore", 1},      {"device", 2},        {"threading", 0},
       {"interface", 0}, {"set-threading", 1}, {"set-interface", 1}, {"preload", 1},
       {"chdir", 1},
@@ -189,7 +214,14 @@ static void run(const char *c, char **a) {
     unlock();
     say("ret %" PRIx64, r);
   } else if (strcmp(c, "race") == 0) {
-    race(a[0], atoi(a[1]));
+    int threads = check_threads(atoi(a[1]));
+    for (int i = 0; i < threads; ++i) shared.entry[i] = (Entry)need(a[0]);
+    race(threads);
+  } else if (strcmp(c, "race-interface") == 0) {
+    static const Entry deciders[] = {code_in_force, decide_by_cluster, decide_by_setting};
+    int threads = check_threads(atoi(a[0]));
+    for (int i = 0; i < threads; ++i) shared.entry[i] = deciders[i % 3];
+    race(threads);
   } else if (strcmp(c, "resolve") == 0) {
     resolve_with("qnt_sdl_load_function", a[0], 0, 0);
   } else if (strcmp(c, "cdft") == 0) {
