@@ -127,6 +127,33 @@ const FatalCase kCases[] = {
       "hook 2", "hook 2", "ret 0", NotInLibDir("libqnt_sycl_blas.so.5"),
       CannotLoad("libqnt_sycl_blas.so.5"), "hook 2", "hook 2", "retd 0"},
      "", 0},
+    // The vector-math offload entry points end with the exit path as their
+    // last act; the controls call it and then return 0 in the whole register.
+    {"vector-math offload entry points and controls without their device library", {},
+     {"libqnt_sycl_vm.so.5"}, {},
+     {"hook", "callv", "qnt_vm_vsmul_omp_offload_lp64", "call",
+      "qnt_vm_vmlgetmode_omp_offload_ilp64", "call", "QNT_VM_VMLSETMODE_OMP_OFFLOAD_LP64_"},
+     {"hooked", NotInLibDir("libqnt_sycl_vm.so.5"), CannotLoad("libqnt_sycl_vm.so.5"), "hook 2",
+      "hook 2", "returned", NotInLibDir("libqnt_sycl_vm.so.5"), CannotLoad("libqnt_sycl_vm.so.5"),
+      "hook 2", "hook 2", "ret 0", NotInLibDir("libqnt_sycl_vm.so.5"),
+      CannotLoad("libqnt_sycl_vm.so.5"), "hook 2", "hook 2", "ret 0"},
+     "", 0},
+    {"vector-math offload entry point without its device library or a hook", {},
+     {"libqnt_sycl_vm.so.5"}, {}, {"callv", "qnt_vm_vscosd_omp_offload_ilp64"},
+     {NotInLibDir("libqnt_sycl_vm.so.5"), CannotLoad("libqnt_sycl_vm.so.5")}, "", 2},
+    // A device library that lacks the names: each name variant asks for its
+    // own name, and a failed call leaves its slot empty for the next one.
+    {"vector-math offload names the device library lacks", {"libqnt_sycl_vm.so.5"}, {}, {},
+     {"hook", "call", "qnt_vm_vmlseterrstatus_omp_offload_lp64", "call",
+      "qnt_vm_vmlseterrstatus_omp_offload_lp64", "call", "QNT_VM_VMLCLEARERRSTATUS_OMP_OFFLOAD_ILP64",
+      "callv", "QNT_VM_VMDLINEARFRACI_OMP_OFFLOAD_LP64_", "callv", "qnt_vm_vmsmodfi_omp_offload_lp64"},
+     {"hooked", CannotResolve("qnt_vm_vmlseterrstatus_omp_offload_lp64"), "hook 2", "hook 2",
+      "ret 0", CannotResolve("qnt_vm_vmlseterrstatus_omp_offload_lp64"), "hook 2", "hook 2",
+      "ret 0", CannotResolve("QNT_VM_VMLCLEARERRSTATUS_OMP_OFFLOAD_ILP64"), "hook 2", "hook 2",
+      "ret 0", CannotResolve("QNT_VM_VMDLINEARFRACI_OMP_OFFLOAD_LP64_"), "hook 2", "hook 2",
+      "returned", CannotResolve("qnt_vm_vmsmodfi_omp_offload_lp64"), "hook 2", "hook 2",
+      "returned"},
+     "", 0},
     // No hook can be installed before the library's initializer runs.
     {"working directory unreadable at load", {}, {}, {"--rmcwd", "$ROOT/gone"},
      {"call", "QNT_Get_Max_Threads"}, {}, CannotLoad("$ROOT/pkg/ver/lib/libqnt_rt.so.2") + "\n", 2},
