@@ -3,8 +3,14 @@
 // prints its catalog message and calls the exit path, returning null only
 // when an exit hook returned.
 #include <dlfcn.h>
+#include <link.h>
+
+#include <cstdint>
 
 #include "internal.h"
+
+// The ELF header of this library, at the start of its first loaded segment.
+extern "C" const ElfW(Ehdr) __ehdr_start __attribute__((visibility("hidden")));
 
 namespace {
 
@@ -20,10 +26,37 @@ const char *const sycl_cfg_names[kDeviceLibraries] = {
 // failed load stores null so that the next call tries again.
 void *qnt_sycl_dll_handle[kDeviceLibraries];
 
+// held: the lock. This library's own loaded segments, [begin, end), read from
+// its program headers on the first lookup that finds anything.
+uintptr_t self_begin, self_end;
+
+bool inside_this_library(const void *address) {
+  if (self_end == 0) {
+    auto header = reinterpret_cast<uintptr_t>(&__ehdr_start);
+    auto *ph = reinterpret_cast<const ElfW(Phdr) *>(header + __ehdr_start.e_phoff);
+    uintptr_t bias = 0, low = UINTPTR_MAX, high = 0;
+    for (unsigned i = 0; i < __ehdr_start.e_phnum; ++i) {
+      if (ph[i].p_type != PT_LOAD) continue;
+      if (ph[i].p_offset == 0) bias = header - ph[i].p_vaddr;
+      if (ph[i].p_vaddr < low) low = ph[i].p_vaddr;
+      if (ph[i].p_vaddr + ph[i].p_memsz > high) high = ph[i].p_vaddr + ph[i].p_memsz;
+    }
+    self_begin = bias + low;
+    self_end = bias + high;
+  }
+  auto a = reinterpret_cast<uintptr_t>(address);
+  return a >= self_begin && a < self_end;
+}
+
 // A null handle is never searched: dlsym on it would search the whole
-// process, this library's own trampolines included.
+// process, this library's own trampolines included. For the same reason a
+// name found inside this library counts as not found: a sibling library's
+// file that is a link to this one, or a sibling that depends on this one and
+// lacks the routine, would hand back the trampoline itself, which would then
+// jump to itself for ever.
 void *lookup(void *handle, const char *name) {
-  return handle != nullptr ? dlsym(handle, name) : nullptr;
+  void *f = handle != nullptr ? dlsym(handle, name) : nullptr;
+  return f != nullptr && !inside_this_library(f) ? f : nullptr;
 }
 
 void *not_found(const char *name) {

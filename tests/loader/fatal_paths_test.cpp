@@ -28,6 +28,7 @@ struct FatalCase {
 const std::string kCore = "libqnt_core.so.2";
 const std::string kLp64 = "libqnt_zarvo_lp64.so.2";
 const std::vector<std::string> kBare = {kCore, kLp64};
+const std::string kSyclLapack = "libqnt_sycl_lapack.so.5";
 
 const FatalCase kCases[] = {
     {"unresolvable name without a hook", kBare, {}, {}, {"call", "QNT_Get_Max_Threads"},
@@ -154,6 +155,38 @@ const FatalCase kCases[] = {
       "returned", CannotResolve("qnt_vm_vmsmodfi_omp_offload_lp64"), "hook 2", "hook 2",
       "returned"},
      "", 0},
+    // The double-complex LAPACKE helpers and routines from zpb on: the whole
+    // integer register cleared, or the exit path as the last act; the next
+    // call resolves again.
+    {"double-complex LAPACKE fatal endings from zpb", kBare, {}, {},
+     {"hook", "call", "LAPACKE_zpf_nancheck", "callv", "LAPACKE_zsp_trans", "call",
+      "LAPACKE_ztr_nancheck_64", "call", "lapacke_ztrtrs_", "callv", "LAPACKE_ZTZ_TRANS", "call",
+      "LAPACKE_zpf_nancheck"},
+     {"hooked", CannotResolve("LAPACKE_zpf_nancheck"), "hook 2", "hook 2", "ret 0",
+      CannotResolve("LAPACKE_zsp_trans"), "hook 2", "hook 2", "returned",
+      CannotResolve("LAPACKE_ztr_nancheck_64"), "hook 2", "hook 2", "ret 0",
+      CannotResolve("LAPACKE_ztrtrs"), "hook 2", "hook 2", "ret 0",
+      CannotResolve("LAPACKE_ztz_trans"), "hook 2", "hook 2", "returned",
+      CannotResolve("LAPACKE_zpf_nancheck"), "hook 2", "hook 2", "ret 0"},
+     "", 0},
+    // A LAPACK offload entry point asks for its own name, in its own case,
+    // and ends by entering the exit path as its last act.
+    {"LAPACK offload names the device library lacks", {kSyclLapack}, {}, {},
+     {"hook", "callv", "QNT_LAPACK_Ztrtri_OMP_OFFLOAD_LP64", "callv",
+      "qnt_lapack_dgetrf_batch_omp_offload_ilp64_", "callv", "QNT_LAPACK_Ztrtri_OMP_OFFLOAD_LP64"},
+     {"hooked", CannotResolve("QNT_LAPACK_Ztrtri_OMP_OFFLOAD_LP64"), "hook 2", "hook 2",
+      "returned", CannotResolve("qnt_lapack_dgetrf_batch_omp_offload_ilp64_"), "hook 2",
+      "hook 2", "returned", CannotResolve("QNT_LAPACK_Ztrtri_OMP_OFFLOAD_LP64"), "hook 2",
+      "hook 2", "returned"},
+     "", 0},
+    {"LAPACK offload name the device library lacks, no hook", {kSyclLapack}, {}, {},
+     {"atexit", "callv", "qnt_lapack_zpotrf_omp_offload_lp64"},
+     {"atexit armed", CannotResolve("qnt_lapack_zpotrf_omp_offload_lp64"), "atexit"}, "", 2},
+    {"LAPACK offload entry point without its device library", {}, {kSyclLapack}, {},
+     {"hook", "callv", "qnt_lapack_cgetrf_omp_offload_lp64"},
+     {"hooked", NotInLibDir(kSyclLapack), CannotLoad(kSyclLapack), "hook 2", "hook 2",
+      "returned"},
+     "", 0},
     // No hook can be installed before the library's initializer runs.
     {"working directory unreadable at load", {}, {}, {"--rmcwd", "$ROOT/gone"},
      {"call", "QNT_Get_Max_Threads"}, {}, CannotLoad("$ROOT/pkg/ver/lib/libqnt_rt.so.2") + "\n", 2},
@@ -185,6 +218,58 @@ TEST_P(FatalPaths, MessagesStatusAndHookCalls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FatalPaths, ::testing::ValuesIn(kCases), CaseNamer());
+
+// A sibling library's file that is this library itself (here a link to it
+// under the sibling's name) holds none of the routines: its lookups find this
+// library's own entry points, which count as not found, instead of an entry
+// point that would jump to itself for ever.
+struct SelfCase {
+  const char *what;
+  std::string sibling;  // a link to this library under this name
+  std::vector<std::string> commands;
+  std::vector<std::string> out;
+  int status;
+};
+
+const SelfCase kSelfCases[] = {
+    {"core library, standard entry", kCore, {"calld", "ddot_"}, {CannotResolve("DDOT")}, 2},
+    {"core library, entries with a returning hook", kCore,
+     {"hook", "calld", "ddot_", "call", "LAPACKE_zposv_64", "calld", "ddot_"},
+     {"hooked", CannotResolve("DDOT"), "hook 2", "retd 0", CannotResolve("LAPACKE_zposv_64"),
+      "hook 2", "hook 2", "ret 0", CannotResolve("DDOT"), "hook 2", "retd 0"},
+     0},
+    {"device library, offload entry", kSyclLapack, {"callv", "qnt_lapack_zpotrf_omp_offload_lp64"},
+     {CannotResolve("qnt_lapack_zpotrf_omp_offload_lp64")}, 2},
+    {"device library, offload entry with a returning hook", kSyclLapack,
+     {"hook", "callv", "QNT_LAPACK_Ztrtri_OMP_OFFLOAD_ILP64_"},
+     {"hooked", CannotResolve("QNT_LAPACK_Ztrtri_OMP_OFFLOAD_ILP64_"), "hook 2", "hook 2",
+      "returned"},
+     0},
+};
+
+void PrintTo(const SelfCase &c, std::ostream *os) { *os << c.what; }
+
+class SelfResolution : public ::testing::TestWithParam<SelfCase> {};
+
+TEST_P(SelfResolution, CountsAsNotFound) {
+  const SelfCase &c = GetParam();
+  Layout l;
+  l.Standard();
+  // The interface library lacks the routines, so the standard resolver goes
+  // on to the core library.
+  l.Remove(l.LibDir(), kLp64);
+  l.AddStandin(l.LibDir(), kLp64, "bare");
+  l.Remove(l.LibDir(), c.sibling);
+  l.LinkIn(l.LibDir(), c.sibling, l.LibraryPath());
+  std::vector<std::string> args{l.LibraryPath()};
+  args.insert(args.end(), c.commands.begin(), c.commands.end());
+  Outcome o = l.Run(args);
+  EXPECT_EQ(o.out, Lines(c.out));
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(o.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SelfResolution, ::testing::ValuesIn(kSelfCases), CaseNamer());
 
 // An executable whose path does not fit the 4096-byte buffer counts as
 // unreadable: message 1 on standard error and the exit path. A hook that
