@@ -4,6 +4,7 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -181,6 +182,40 @@ TEST_F(Exports, WholeLibraryOnceEveryFamilyIsIn) {
                  << " function names are in this build";
   }
   EXPECT_EQ(objects, kObjects);
+}
+
+// Names whose presence or absence is easy to get wrong from the naming rules
+// alone: zungtsqr_row has no 64-bit twin while zungtsqr has one, the LAPACK
+// offload ?trtri routines spell their upper-case names in mixed case, and the
+// offload singular value decompositions always carry _cmplx or _real.
+TEST_F(Exports, IrregularNames) {
+  auto variants = [](const std::string &b) {  // the four names of a LAPACKE base
+    std::string upper = b;
+    for (char &c : upper) c = char(toupper(c));
+    return std::vector<std::string>{"LAPACKE_" + upper, "LAPACKE_" + b, "lapacke_" + b,
+                                    "lapacke_" + b + "_"};
+  };
+  std::vector<std::string> present, absent;
+  for (const char *b : {"zungtsqr_row", "zungtsqr_row_work", "zungtsqr_64", "zungtsqr_work_64",
+                        "zunhr_col_64", "zunhr_col_work_64"})
+    for (const std::string &n : variants(b)) present.push_back(n);
+  for (const char *b : {"zungtsqr_row_64", "zungtsqr_row_work_64"})
+    for (const std::string &n : variants(b)) absent.push_back(n);
+  for (char p : std::string("CDSZ"))
+    for (const char *model : {"ILP64", "ILP64_", "LP64", "LP64_"}) {
+      std::string tail = std::string("trtri_OMP_OFFLOAD_") + model;
+      present.push_back("QNT_LAPACK_" + std::string(1, p) + tail);
+      absent.push_back("QNT_LAPACK_" + std::string(1, p) + "TRTRI_OMP_OFFLOAD_" + model);
+    }
+  present.insert(present.end(),
+                 {"qnt_lapack_ztrtri_omp_offload_lp64", "qnt_lapack_cgesvd_cmplx_omp_offload_ilp64",
+                  "QNT_LAPACK_SGESVD_REAL_OMP_OFFLOAD_LP64_"});
+  absent.insert(absent.end(),
+                {"qnt_lapack_zgesvd_omp_offload_lp64", "QNT_LAPACK_DGESVD_OMP_OFFLOAD_ILP64",
+                 "qnt_lapack_zpotrf_omp_offload", "qnt_lapack_zpotrf_omp_offload_lp64_64",
+                 "qnt_lapack__zpotrf_omp_offload_lp64"});
+  for (const std::string &n : present) EXPECT_EQ(lib->exported.count(n), 1u) << n;
+  for (const std::string &n : absent) EXPECT_EQ(lib->exported.count(n), 0u) << n;
 }
 
 TEST(Identity, SonameNeededAndProperties) {

@@ -1,5 +1,6 @@
 /* The C interface to LAPACK: driver and _work forms, a NaN check, real and
- * double-complex solvers, and the Fortran zgesv_ beside them. Built through
+ * double-complex solvers, a Hermitian eigenproblem, a Cholesky factorization
+ * and a unitary product, and the Fortran zgesv_ beside them. Built through
  * libqnt_rt.so.2 or directly against the real LAPACKE, with 32-bit integers
  * or (QNT_ILP64) 64-bit ones through the "_64" names. */
 #include <complex.h>
@@ -16,6 +17,39 @@ qint C(LAPACKE_zgesv)(int, qint, qint, double complex *, qint, qint *,
                         double complex *, qint);
 void F(zgesv)(const qint *, const qint *, double complex *, const qint *, qint *,
               double complex *, const qint *, qint *);
+qint C(LAPACKE_zposv)(int, char, qint, qint, double complex *, qint, double complex *, qint);
+qint C(LAPACKE_zheev)(int, char, char, qint, double complex *, qint, double *);
+qint C(LAPACKE_zgeqrf)(int, qint, qint, double complex *, qint, double complex *);
+qint C(LAPACKE_zunmqr)(int, char, char, qint, qint, qint, const double complex *, qint,
+                         const double complex *, double complex *, qint);
+qint C(LAPACKE_zpotrf_work)(int, char, qint, double complex *, qint);
+
+/* A Hermitian positive definite matrix (column-major; also its own
+ * row-major conjugate) and the complex solvers and factorizations on it. */
+static void hermitian(void) {
+  const double complex hpd[9] = {4, 1 + 1 * I, -0.5 * I, 1 - 1 * I, 5, 2, 0.5 * I, 2, 6};
+  double complex a[9], b[3] = {1, 1 * I, 2 - 1 * I};
+  double w[3];
+  for (int i = 0; i < 9; ++i) a[i] = hpd[i];
+  qint info = C(LAPACKE_zposv)(ColMajor, 'U', 3, 1, a, 3, b, 3);
+  print_doubles("LAPACKE_zposv", info, (const double *)b, 6);
+  for (int i = 0; i < 9; ++i) a[i] = hpd[i];
+  info = C(LAPACKE_zheev)(ColMajor, 'V', 'L', 3, a, 3, w);
+  print_doubles("LAPACKE_zheev w", info, w, 3);
+  print_doubles("LAPACKE_zheev v", info, (const double *)a, 18);
+  for (int i = 0; i < 9; ++i) a[i] = hpd[i];
+  info = C(LAPACKE_zpotrf_work)(RowMajor, 'L', 3, a, 3);
+  print_doubles("LAPACKE_zpotrf_work", info, (const double *)a, 18);
+
+  /* Q^H C from the QR factorization of a 4x3 matrix. */
+  double complex qr[12], tau[3], c[8];
+  for (int i = 0; i < 12; ++i) qr[i] = (i % 5 + 1) + (i % 3 - 1) * I;
+  for (int i = 0; i < 8; ++i) c[i] = i - 2 * I;
+  info = C(LAPACKE_zgeqrf)(ColMajor, 4, 3, qr, 4, tau);
+  print_doubles("LAPACKE_zgeqrf", info, (const double *)tau, 6);
+  info = C(LAPACKE_zunmqr)(ColMajor, 'L', 'C', 4, 2, 3, qr, 4, tau, c, 4);
+  print_doubles("LAPACKE_zunmqr", info, (const double *)c, 16);
+}
 
 int main(void) {
   choose_layers();
@@ -43,5 +77,6 @@ int main(void) {
   const qint two = 2, one = 1;
   F(zgesv)(&two, &one, fa, &two, ipiv, fb, &two, &info);
   print_doubles("zgesv_", info, (const double *)fb, 4);
+  hermitian();
   return 0;
 }
