@@ -117,6 +117,7 @@ std::string stub_key(const Row &r) {
 }
 
 std::string check_form(const Row &r) {
+  if (r.form == "own") return "";
   Layout l = layout_of(r.params);
   for (const Place &p : l.params)
     if (p.cls == 'L' && p.reg < 0 && r.form != "repass")

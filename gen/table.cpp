@@ -22,8 +22,11 @@ const std::string kParamClasses = "IPBLSDCZ";
 
 const char *const kResolvers[] = {"std",  "dev0", "dev1", "dev2", "dev3",    "dev4",
                                   "dev5", "dev6", "dev7", "dev8", "cdft", "cdftcore"};
-const char *const kForms[] = {"jump", "jump-va", "setter", "call", "repass"};
-const char *const kEndings[] = {"fatal", "silent", "hook"};
+// own: the family's own code defines the entry (variadic descriptor calls);
+// the table lists it for the export set and the stand-ins, nothing is emitted.
+const char *const kForms[] = {"jump", "jump-va", "setter", "call", "repass", "own"};
+// status: the own entries that report an empty slot as a status value.
+const char *const kEndings[] = {"fatal", "silent", "hook", "status"};
 
 template <size_t N>
 bool one_of(const std::string &v, const char *const (&set)[N]) {
@@ -73,6 +76,7 @@ std::string parse_row(const std::vector<std::string> &c, Row &r) {
   if (!one_of(r.ending, kEndings)) return "unknown ending '" + c[9] + "'";
   if ((r.form == "setter") != (r.ending == "hook"))
     return "the setter form and the hook ending go together";
+  if (r.ending == "status" && r.form != "own") return "only an own entry has the status ending";
   for (const std::string &a : r.aliases)
     if (a.empty()) return "empty alias";
   return "";

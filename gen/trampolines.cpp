@@ -58,6 +58,7 @@ std::string emit_chunk(const Table &t, size_t begin, size_t end) {
   std::map<std::string, const Row *> stub_rows, helper_rows;
   for (size_t i = begin; i < end; ++i) {
     const Row &r = t.rows[i];
+    if (r.form == "own") continue;  // defined by the family's own code
     std::string slot = r.function + ".FunctionAddress";
     std::string link = ".Llink_" + std::to_string(i);
     emit_slot(o, slot);

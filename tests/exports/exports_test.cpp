@@ -36,7 +36,15 @@ const char *const kCoreFunctions[] = {
     "qnt_serv_vfprintf_stdout_s", "qnt_serv_vfprintf_stderr_s", "qnt_serv_fprintf_s",
     "qnt_serv_vsprintf_s", "qnt_serv_sprintf_s", "qnt_serv_vsnprintf_s", "qnt_serv_snprintf_s",
     "qnt_serv_sprintf_char_s", "qnt_serv_sscanf_s", "qnt_serv_fscanf_s"};
-const char *const kCoreObjects[] = {"i_malloc", "i_calloc", "i_realloc", "i_free"};
+// Exported functions of the families that are not trampolines: the FFTW3
+// interface's allocators.
+const char *const kFamilyFunctions[] = {"fftw_alloc_complex", "fftw_alloc_real",
+                                        "fftwf_alloc_complex", "fftwf_alloc_real"};
+// Exported data: the allocator hooks, the FFTW3 interface's settings object
+// and strings.
+const char *const kDataObjects[] = {
+    "i_malloc",      "i_calloc",    "i_realloc", "i_free",   "fftw3_qnt",          "fftw_version",
+    "fftwf_version", "fftw_cc",     "fftwf_cc",  "fftw_codelet_optim", "fftwf_codelet_optim"};
 
 // Each family with its stated totals, "name:trampolines:names,...", as the
 // build declares them.
@@ -121,7 +129,8 @@ Library *Exports::lib;
 TEST_F(Exports, NameSetIsTablesPlusCore) {
   ASSERT_FALSE(families().empty());
   std::set<std::string> expected(std::begin(kCoreFunctions), std::end(kCoreFunctions));
-  expected.insert(std::begin(kCoreObjects), std::end(kCoreObjects));
+  expected.insert(std::begin(kFamilyFunctions), std::end(kFamilyFunctions));
+  expected.insert(std::begin(kDataObjects), std::end(kDataObjects));
   for (const Family &f : families()) {
     auto rows = read_rows(f.name);
     size_t names = 0;
@@ -155,8 +164,8 @@ TEST_F(Exports, EveryTrampolineHasOneAddressAndItsOwn) {
 TEST_F(Exports, EveryFunctionStartsWithEndbr64AndDataIsData) {
   const unsigned char endbr64[] = {0xf3, 0x0f, 0x1e, 0xfa};
   for (const auto &s : lib->exported) {
-    if (std::find(std::begin(kCoreObjects), std::end(kCoreObjects), s.first) !=
-        std::end(kCoreObjects)) {
+    if (std::find(std::begin(kDataObjects), std::end(kDataObjects), s.first) !=
+        std::end(kDataObjects)) {
       EXPECT_EQ(s.second.type, STT_OBJECT) << s.first;
       continue;
     }

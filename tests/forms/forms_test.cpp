@@ -62,13 +62,15 @@ std::string shape_key(const TableRow &r) {
 }
 
 // The stand-in that serves a resolver: the device library of a device index,
-// else the default interface library.
+// the cluster FFT core library for its own resolver, else the default
+// interface library.
 std::string device_library(const std::string &resolver) {
   static const char *const files[] = {
       "libqnt_sycl.so.5",        "libqnt_sycl_blas.so.5",   "libqnt_sycl_lapack.so.5",
       "libqnt_sycl_dft.so.5",    "libqnt_sycl_sparse.so.5", "libqnt_sycl_vm.so.5",
       "libqnt_sycl_rng.so.5",    "libqnt_sycl_stats.so.5",  "libqnt_sycl_data_fitting.so.5"};
   if (resolver.size() == 4 && resolver.compare(0, 3, "dev") == 0) return files[resolver[3] - '0'];
+  if (resolver == "cdftcore") return "libqnt_cdft_core.so.2";
   return "libqnt_zarvo_lp64.so.2";
 }
 
@@ -76,6 +78,7 @@ std::vector<Shape> shapes() {
   std::map<std::string, Shape> by_shape;
   auto add = [&](const std::string &table) {
     for (const TableRow &r : read_table(table)) {
+      if (r.form == "own") continue;  // the family's own code, tested with it
       std::string lib = device_library(r.resolver);
       by_shape.emplace(shape_key(r), Shape{r, lib});
     }
@@ -147,7 +150,9 @@ void expect_arguments(const TableRow &row, const HarnessIn &in, const ProbeRegs 
   if (row.form == "call" || repass) {
     for (size_t w = 0; w < stack_want.size(); ++w)
       EXPECT_EQ(got.stack[w], stack_want[w]) << "stack word " << w;
-    if (repass) {  // nothing behind the declared parameters is passed on
+    // Nothing behind the declared parameters is passed on (without any
+    // parameter the routine finds the trampoline's alignment padding there).
+    if (repass && !row.params.empty()) {
       EXPECT_NE(got.stack[stack_want.size()], in.stack[stack_want.size()]);
     }
   } else {
