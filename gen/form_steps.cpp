@@ -45,7 +45,12 @@ void emit_save(std::ostream &o, const Place &p, int off, bool restore) {
   switch (p.cls) {
     case 'I':
     case 'L': move("movl", reg32(p.reg), mem(0)); break;
-    case 'P': move("movq", reg64(p.reg), mem(0)); break;
+    case 'P':
+    case 'Q': move("movq", reg64(p.reg), mem(0)); break;
+    case 'R':
+      move("movq", reg64(p.reg), mem(0));
+      move("movl", reg32(p.reg + 1), mem(8));
+      break;
     case 'B':
       if (restore) ins(o) << "movsbl " << mem(0) << ", " << reg32(p.reg) << "\n";
       else move("movb", reg8(p.reg), mem(0));
@@ -60,7 +65,7 @@ void emit_save(std::ostream &o, const Place &p, int off, bool restore) {
   }
 }
 
-int save_size(char cls) { return cls == 'C' || cls == 'Z' ? 16 : 8; }
+int save_size(char cls) { return cls == 'C' || cls == 'Z' || cls == 'R' ? 16 : 8; }
 
 namespace {
 

@@ -118,7 +118,11 @@ std::string stub_key(const Row &r) {
 
 std::string check_form(const Row &r) {
   if (r.form == "own") return "";
+  if (r.form == "byref") return check_byref(r);
   Layout l = layout_of(r.params);
+  for (const Place &p : l.params)
+    if (p.cls == 'M' && (r.form == "call" || r.form == "repass"))
+      return "a form that copies the stack needs every parameter declared";
   for (const Place &p : l.params)
     if (p.cls == 'L' && p.reg < 0 && r.form != "repass")
       return "a forwarded length on the stack needs the re-passing form";

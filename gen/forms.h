@@ -25,3 +25,16 @@ void emit_repass_trampoline(std::ostream &o, const Row &r, const std::string &sl
                             const std::string &link);
 std::string resolve_helper(const Row &r);
 void emit_resolve_helper(std::ostream &o, const Row &r);
+
+// The by-reference form (byref.cpp): the C entry is the row as a jump-form
+// trampoline; the adapter, the row's alias, converts and then shares its
+// slot and its slow-path stub.
+std::string check_byref(const Row &r);
+bool adapter_jumps(const Row &r);
+Row c_entry(const Row &r);
+void emit_adapter(std::ostream &o, const Row &r, const std::string &slot,
+                  const std::string &link, const std::string &stub);
+
+// The slot's symbol: <function>.FunctionAddress; a by-reference unit's
+// <function>.funct_ptr, or .func_64_ptr for a _64 name.
+std::string slot_name(const Row &r);

@@ -14,13 +14,14 @@
 struct Row {
   std::string function;              // defining name; its slot is <function>.FunctionAddress
   std::vector<std::string> aliases;  // further exported names of the same trampoline
+                                     // (byref: the adapter, a function of its own)
   std::string link;                  // text passed to the resolver
   std::string params;                // declared classes, one letter each (see table.cpp)
   char result = '-';                 // '-' or a class letter
   int chars = 0;                     // CHARACTER arguments: a hidden length of 1 each
   bool batch = false;                // a 64-bit 0 appended after the explicit arguments
   std::string resolver;              // std, dev0..dev8, cdft, cdftcore
-  std::string form;                  // jump, jump-va, setter
+  std::string form;                  // jump, jump-va, setter, call, repass, byref
   std::string ending;                // fatal, silent, hook
   int line = 0;                      // where it stood in its table
 };
@@ -32,6 +33,9 @@ struct Table {
 
 // Reads and checks a table; on error prints "<path>:<line>: ..." and returns false.
 bool load_table(const std::string &path, const std::string &family, Table &out);
+
+// Counts a table's trampolines: one per row, two for a by-reference unit.
+size_t count_trampolines(const Table &t);
 
 // Counts a table's exported names (function plus aliases of every row).
 size_t count_names(const Table &t);

@@ -64,7 +64,7 @@ void emit_repass_trampoline(std::ostream &o, const Row &r, const std::string &sl
   for (int w = 0, k = 0; k < int(l.params.size()); ++k) {
     const Place &p = l.params[k];
     if (p.reg >= 0) continue;
-    for (int half = 0; half < (p.cls == 'Z' ? 2 : 1); ++half, ++w) {
+    for (int half = 0; half < stack_words(p.cls); ++half, ++w) {
       std::string from = std::to_string(frame + 8 + 8 * w) + "(%rsp)";
       bool narrow = p.cls == 'I' || p.cls == 'L';
       ins(o) << (narrow ? "movl " : "movq ") << from << (narrow ? ", %r11d\n" : ", %r11\n");

@@ -17,14 +17,17 @@ constexpr size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
 // I 32-bit integer, P 64-bit integer or pointer, B single byte (re-extended),
 // L a caller's 32-bit hidden length passed on sign-extended to 64 bits,
-// S single real, D double real, C single complex, Z double complex.
-const std::string kParamClasses = "IPBLSDCZ";
+// S single real, D double real, C single complex, Z double complex,
+// Q 64-bit integer by value (a by-reference adapter reads it; else as P),
+// R 12-byte record by value (8 + 4 bytes), M further addresses on the
+// caller's stack, left there.
+const std::string kParamClasses = "IPBLSDCZQRM";
 
 const char *const kResolvers[] = {"std",  "dev0", "dev1", "dev2", "dev3",    "dev4",
                                   "dev5", "dev6", "dev7", "dev8", "cdft", "cdftcore"};
 // own: the family's own code defines the entry (variadic descriptor calls);
 // the table lists it for the export set and the stand-ins, nothing is emitted.
-const char *const kForms[] = {"jump", "jump-va", "setter", "call", "repass", "own"};
+const char *const kForms[] = {"jump", "jump-va", "setter", "call", "repass", "own", "byref"};
 // status: the own entries that report an empty slot as a status value.
 const char *const kEndings[] = {"fatal", "silent", "hook", "status"};
 
@@ -62,7 +65,7 @@ std::string parse_row(const std::vector<std::string> &c, Row &r) {
   if (r.params.find_first_not_of(kParamClasses) != std::string::npos)
     return "unknown parameter class in '" + c[3] + "'";
   if (c[4].size() != 1 || (c[4] != "-" && kParamClasses.find(c[4]) == std::string::npos) ||
-      c[4] == "B" || c[4] == "L")
+      c[4] == "B" || c[4] == "L" || c[4] == "Q" || c[4] == "R" || c[4] == "M")
     return "unknown result class '" + c[4] + "'";
   r.result = c[4][0];
   if (!small_count(c[5], 8, r.chars)) return "bad CHARACTER count '" + c[5] + "'";
@@ -114,6 +117,12 @@ bool load_table(const std::string &path, const std::string &family, Table &out) 
     out.rows.push_back(row);
   }
   return true;
+}
+
+size_t count_trampolines(const Table &t) {
+  size_t n = 0;
+  for (const Row &r : t.rows) n += r.form == "byref" ? 2 : 1;
+  return n;
 }
 
 size_t count_names(const Table &t) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -56,10 +57,11 @@ std::string emit_chunk(const Table &t, size_t begin, size_t end) {
   emit_file_begin(o, t.family + " trampolines");
   std::map<std::string, std::string> stubs;  // key -> label
   std::map<std::string, const Row *> stub_rows, helper_rows;
+  std::deque<Row> entries;  // the C entries of by-reference units
   for (size_t i = begin; i < end; ++i) {
     const Row &r = t.rows[i];
     if (r.form == "own") continue;  // defined by the family's own code
-    std::string slot = r.function + ".FunctionAddress";
+    std::string slot = slot_name(r);
     std::string link = ".Llink_" + std::to_string(i);
     emit_slot(o, slot);
     emit_string(o, link, r.link);
@@ -68,13 +70,15 @@ std::string emit_chunk(const Table &t, size_t begin, size_t end) {
       helper_rows.emplace(resolve_helper(r), &r);
       continue;
     }
-    std::string key = stub_key(r);
+    const Row &e = r.form == "byref" ? entries.emplace_back(c_entry(r)) : r;
+    std::string key = stub_key(e);
     auto it = stubs.find(key);
     if (it == stubs.end()) {
       it = stubs.emplace(key, "slow_path_" + std::to_string(stubs.size())).first;
-      stub_rows[key] = &r;
+      stub_rows[key] = &e;
     }
-    emit_trampoline(o, r, slot, link, it->second);
+    emit_trampoline(o, e, slot, link, it->second);
+    if (r.form == "byref") emit_adapter(o, r, slot, link, it->second);
   }
   for (const auto &s : stubs) emit_stub(o, *stub_rows[s.first], s.second);
   for (const auto &h : helper_rows) emit_resolve_helper(o, *h.second);
@@ -101,10 +105,10 @@ int run_trampolines(int argc, char **argv) {
       return 1;
     }
   }
-  size_t names = count_names(t);
-  if (t.rows.size() != size_t(opt.trampolines) || names != size_t(opt.names)) {
+  size_t trampolines = count_trampolines(t), names = count_names(t);
+  if (trampolines != size_t(opt.trampolines) || names != size_t(opt.names)) {
     std::fprintf(stderr, "%s: %zu trampolines and %zu names, expected %ld and %ld\n",
-                 opt.table.c_str(), t.rows.size(), names, opt.trampolines, opt.names);
+                 opt.table.c_str(), trampolines, names, opt.trampolines, opt.names);
     return 1;
   }
   size_t per = (t.rows.size() + opt.chunks - 1) / opt.chunks;
@@ -119,7 +123,7 @@ int run_trampolines(int argc, char **argv) {
     for (const std::string &a : r.aliases) list += a + "\n";
   }
   if (!write_file(opt.out + "/" + opt.family + ".names", list)) return 1;
-  std::printf("%s: %zu trampolines, %zu names\n", opt.family.c_str(), t.rows.size(), names);
+  std::printf("%s: %zu trampolines, %zu names\n", opt.family.c_str(), trampolines, names);
   return 0;
 }
 

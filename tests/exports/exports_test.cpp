@@ -102,11 +102,17 @@ Library read_library() {
   return lib;
 }
 
-// Rows of a family table: the defining name followed by its aliases.
+// Rows of a family table: each trampoline's names, the defining name first.
+// A by-reference unit is two trampolines: its C entry and its adapter.
 std::vector<std::vector<std::string>> read_rows(const std::string &family) {
   std::vector<std::vector<std::string>> rows;
-  for (const TableRow &r : read_table(std::string(QNT_TABLES) + "/" + family + ".tsv"))
-    rows.push_back(r.names);
+  for (const TableRow &r : read_table(std::string(QNT_TABLES) + "/" + family + ".tsv")) {
+    if (r.form != "byref") {
+      rows.push_back(r.names);
+      continue;
+    }
+    for (const std::string &name : r.names) rows.push_back({name});
+  }
   return rows;
 }
 

@@ -43,6 +43,10 @@ struct Shape {
 // Readable failure messages: a shape is named by its row.
 void PrintTo(const Shape &s, std::ostream *os) { *os << s.row.names[0]; }
 
+// Integer-class parameters: 32-bit, pointer, 64-bit by value, byte,
+// forwarded length, the 12-byte descriptor (two registers or two words).
+bool is_integer(char cls) { return std::string("IPQBLR").find(cls) != std::string::npos; }
+
 // What tells two rows apart at register level: the classes of the parameters
 // that travel in registers, and, for the forms that copy them, those on the
 // stack; the appended values; form, resolver, result and ending.
@@ -50,10 +54,11 @@ std::string shape_key(const TableRow &r) {
   std::string regs, stack;
   int ints = 0, vecs = 0;
   for (char cls : r.params) {
-    bool integer = cls == 'I' || cls == 'P' || cls == 'B' || cls == 'L';
-    int need = cls == 'Z' ? 2 : 1;
-    bool in_register = integer ? ints < kIntRegs : vecs + need <= kVecRegs;
-    if (in_register) (integer ? ints : vecs) += integer ? 1 : need;
+    if (cls == 'M') continue;  // further addresses, left on the caller's stack
+    bool integer = is_integer(cls);
+    int need = cls == 'Z' || cls == 'R' ? 2 : 1;
+    bool in_register = integer ? ints + need <= kIntRegs : vecs + need <= kVecRegs;
+    if (in_register) (integer ? ints : vecs) += need;
     (in_register ? regs : stack) += cls;
   }
   bool copies = r.form == "call" || r.form == "repass";
@@ -109,7 +114,19 @@ void expect_arguments(const TableRow &row, const HarnessIn &in, const ProbeRegs 
   std::vector<uint64_t> stack_want;  // the declared stack parameters as passed on
   for (char cls : row.params) {
     bool narrow = cls == 'I' || cls == 'L';
-    if (cls == 'I' || cls == 'P' || cls == 'B' || cls == 'L') {
+    if (cls == 'M') continue;  // further addresses: the caller's stack words, checked below
+    if (cls == 'R') {  // 8 bytes whole, then the low 4 bytes of the next register
+      if (ints + 2 > kIntRegs) {
+        for (int k = 0; k < 2; ++k) stack_want.push_back(in.stack[stack++]);
+        continue;
+      }
+      EXPECT_EQ(got.gpr[ints], in.gpr[ints]) << "descriptor, first part";
+      uint64_t second = in.gpr[ints + 1] & (declared ? 0xFFFFFFFFu : ~0ULL);
+      EXPECT_EQ(got.gpr[ints + 1], second) << "descriptor, second part";
+      ints += 2;
+      continue;
+    }
+    if (is_integer(cls)) {
       if (ints == kIntRegs) {
         uint64_t word = in.stack[stack++];
         stack_want.push_back(repass && narrow ? word & 0xFFFFFFFFu : word);
