@@ -202,6 +202,7 @@ Row c_entry(const Row &r) {
 }
 
 std::string slot_name(const Row &r) {
+  if (!r.slot.empty()) return r.slot;
   if (r.form != "byref") return r.function + ".FunctionAddress";
   bool twin = r.function.size() > 3 && r.function.compare(r.function.size() - 3, 3, "_64") == 0;
   return r.function + (twin ? ".func_64_ptr" : ".funct_ptr");

@@ -25,7 +25,7 @@ void emit_widening(std::ostream &o, const Layout &l) {
 }
 
 void emit_zero_result(std::ostream &o, char result) {
-  if (result == 'I' || result == 'P') ins(o) << "xorl %eax, %eax\n";
+  if (result == 'I' || result == 'P' || result == 'U') ins(o) << "xorl %eax, %eax\n";
   if (result == 'S' || result == 'D' || result == 'C' || result == 'Z')
     ins(o) << "xorps %xmm0, %xmm0\n";
   if (result == 'Z') ins(o) << "xorps %xmm1, %xmm1\n";
@@ -63,6 +63,22 @@ void emit_save(std::ostream &o, const Place &p, int off, bool restore) {
       move("movsd", x(p.reg + 1), mem(8));
       break;
   }
+}
+
+// The fatal ending, entered with the stack as at the trampoline's entry:
+// qnt_serv_iface_exit(2) once more, then the zero of the result; without a
+// result the exit path is the last act (a tail jump).
+void emit_fatal_ending(std::ostream &o, char result) {
+  ins(o) << "movl $2, %edi\n";
+  if (result == '-') {
+    ins(o) << "jmp qnt_serv_iface_exit@PLT\n";
+    return;
+  }
+  ins(o) << "subq $8, %rsp\n\t.cfi_adjust_cfa_offset 8\n";
+  ins(o) << "call qnt_serv_iface_exit@PLT\n";
+  ins(o) << "addq $8, %rsp\n\t.cfi_adjust_cfa_offset -8\n";
+  emit_zero_result(o, result);
+  ins(o) << "ret\n";
 }
 
 int save_size(char cls) { return cls == 'C' || cls == 'Z' || cls == 'R' ? 16 : 8; }

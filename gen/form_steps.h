@@ -21,6 +21,9 @@ void emit_widening(std::ostream &o, const Layout &l);
 // The zero of a result class in its result register(s).
 void emit_zero_result(std::ostream &o, char result);
 
+// The fatal ending: the exit path with 2 once more, then the result's zero.
+void emit_fatal_ending(std::ostream &o, char result);
+
 // Declared-width save (restore = false) or restore of one register parameter
 // at a %rsp offset, and the bytes it takes in a frame.
 void emit_save(std::ostream &o, const Place &p, int off, bool restore);

@@ -5,6 +5,7 @@
 #include "abi.h"
 #include "emit.h"
 #include "form_steps.h"
+#include "vm_forms.h"
 
 namespace {
 
@@ -79,16 +80,8 @@ void emit_ending(std::ostream &o, const Row &r, const std::string &label) {
   if (r.ending == "silent") {
     emit_zero_result(o, r.result);
     ins(o) << "ret\n";
-  } else if (r.ending == "fatal" && r.result == '-') {
-    ins(o) << "movl $2, %edi\n";
-    ins(o) << "jmp qnt_serv_iface_exit@PLT\n";
   } else if (r.ending == "fatal") {
-    ins(o) << "subq $8, %rsp\n\t.cfi_adjust_cfa_offset 8\n";
-    ins(o) << "movl $2, %edi\n";
-    ins(o) << "call qnt_serv_iface_exit@PLT\n";
-    ins(o) << "addq $8, %rsp\n\t.cfi_adjust_cfa_offset -8\n";
-    emit_zero_result(o, r.result);
-    ins(o) << "ret\n";
+    emit_fatal_ending(o, r.result);
   } else {
     ins(o) << "movq custom_exit(%rip), %rax\n";
     ins(o) << "movl $2, %edi\n";
@@ -107,6 +100,7 @@ void emit_ending(std::ostream &o, const Row &r, const std::string &label) {
 // but its names; parameters the caller leaves on the stack for a jump do not
 // change it.
 std::string stub_key(const Row &r) {
+  if (is_vm_form(r.form)) return vm_stub_key(r);
   Layout l = layout_of(r.params);
   std::string regs;
   for (const Place &p : l.params)
@@ -119,6 +113,7 @@ std::string stub_key(const Row &r) {
 std::string check_form(const Row &r) {
   if (r.form == "own") return "";
   if (r.form == "byref") return check_byref(r);
+  if (is_vm_form(r.form)) return vm_check_form(r);
   Layout l = layout_of(r.params);
   for (const Place &p : l.params)
     if (p.cls == 'M' && (r.form == "call" || r.form == "repass"))
@@ -147,6 +142,7 @@ std::string check_form(const Row &r) {
 // stores its argument as the exit hook, on every call.
 void emit_trampoline(std::ostream &o, const Row &r, const std::string &slot,
                      const std::string &link, const std::string &stub) {
+  if (is_vm_form(r.form)) return emit_vm_trampoline(o, r, slot, link, stub);
   std::vector<std::string> names = names_of(r);
   emit_entry_begin(o, names);
   if (r.form == "setter") ins(o) << "movq %rdi, custom_exit(%rip)\n";
@@ -167,6 +163,7 @@ void emit_trampoline(std::ostream &o, const Row &r, const std::string &slot,
 // the stack is 16-byte aligned at every call. The resolver's result goes into
 // the slot whatever it is; the slot is then read again.
 void emit_stub(std::ostream &o, const Row &r, const std::string &label) {
+  if (is_vm_form(r.form)) return emit_vm_stub(o, r, label);
   Layout l = layout_of(r.params);
   int frame = 16;
   std::vector<int> offsets;

@@ -12,7 +12,7 @@
 
 // One trampoline: one row of a family table.
 struct Row {
-  std::string function;              // defining name; its slot is <function>.FunctionAddress
+  std::string function;              // defining name
   std::vector<std::string> aliases;  // further exported names of the same trampoline
                                      // (byref: the adapter, a function of its own)
   std::string link;                  // text passed to the resolver
@@ -21,9 +21,13 @@ struct Row {
   int chars = 0;                     // CHARACTER arguments: a hidden length of 1 each
   bool batch = false;                // a 64-bit 0 appended after the explicit arguments
   std::string resolver;              // std, dev0..dev8, cdft, cdftcore
-  std::string form;                  // jump, jump-va, setter, call, repass, byref
+  std::string form;                  // jump, jump-va, setter, call, repass, byref, vm-... (vm_forms.h)
   std::string ending;                // fatal, silent, hook
   int line = 0;                      // where it stood in its table
+  std::string slot;                  // rows expanded from a vector-math unit or control: their
+                                     // shared slot's label (else slot_name() derives one)
+  int width = 0;                     // by-reference forms: bytes of an INTEGER read through its
+                                     // pointer (4 or 8); 0 when the values come by value
 };
 
 struct Table {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "gen.h"
+#include "vm_forms.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ const char *const kResolvers[] = {"std",  "dev0", "dev1", "dev2", "dev3",    "de
                                   "dev5", "dev6", "dev7", "dev8", "cdft", "cdftcore"};
 // own: the family's own code defines the entry (variadic descriptor calls);
 // the table lists it for the export set and the stand-ins, nothing is emitted.
-const char *const kForms[] = {"jump", "jump-va", "setter", "call", "repass", "own", "byref"};
+// vm-unit, vm-control: one row stands for every name variant (vm_forms.h).
+const char *const kForms[] = {"jump", "jump-va", "setter",  "call",      "repass",
+                              "own",  "byref",   "vm-unit", "vm-control"};
 // status: the own entries that report an empty slot as a status value.
 const char *const kEndings[] = {"fatal", "silent", "hook", "status"};
 
@@ -62,10 +65,12 @@ std::string parse_row(const std::vector<std::string> &c, Row &r) {
   if (c[1] != "-") r.aliases = split(c[1], ',');
   r.link = c[2];
   r.params = c[3] == "-" ? "" : c[3];
-  if (r.params.find_first_not_of(kParamClasses) != std::string::npos)
+  bool vm = is_vm_table_form(c[8]);  // classes of its own, checked where it is expanded
+  if (!vm && r.params.find_first_not_of(kParamClasses) != std::string::npos)
     return "unknown parameter class in '" + c[3] + "'";
-  if (c[4].size() != 1 || (c[4] != "-" && kParamClasses.find(c[4]) == std::string::npos) ||
-      c[4] == "B" || c[4] == "L" || c[4] == "Q" || c[4] == "R" || c[4] == "M")
+  if (c[4].size() != 1 ||
+      (!vm && ((c[4] != "-" && kParamClasses.find(c[4]) == std::string::npos) || c[4] == "B" ||
+               c[4] == "L" || c[4] == "Q" || c[4] == "R" || c[4] == "M")))
     return "unknown result class '" + c[4] + "'";
   r.result = c[4][0];
   if (!small_count(c[5], 8, r.chars)) return "bad CHARACTER count '" + c[5] + "'";
@@ -111,10 +116,19 @@ bool load_table(const std::string &path, const std::string &family, Table &out) 
     if (!previous.empty() && std::strcmp(previous.c_str(), row.function.c_str()) >= 0)
       return fail("rows must be sorted by function name: '" + row.function + "'");
     previous = row.function;
-    if (!names.insert(row.function).second) return fail("duplicate name " + row.function);
-    for (const std::string &a : row.aliases)
-      if (!names.insert(a).second) return fail("duplicate name " + a);
-    out.rows.push_back(row);
+    std::vector<Row> rows;
+    if (is_vm_table_form(row.form)) {
+      why = expand_vm_row(row, rows);
+      if (!why.empty()) return fail(why);
+    } else {
+      rows.push_back(row);
+    }
+    for (const Row &r : rows) {
+      if (!names.insert(r.function).second) return fail("duplicate name " + r.function);
+      for (const std::string &a : r.aliases)
+        if (!names.insert(a).second) return fail("duplicate name " + a);
+      out.rows.push_back(r);
+    }
   }
   return true;
 }

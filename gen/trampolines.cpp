@@ -4,6 +4,7 @@
 //   qnt_gen trampolines --family F --table T --trampolines N --names M
 //                       --chunks K --out DIR
 // writes DIR/F_0.S ... DIR/F_<K-1>.S and DIR/F.names.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,13 +59,16 @@ std::string emit_chunk(const Table &t, size_t begin, size_t end) {
   std::map<std::string, std::string> stubs;  // key -> label
   std::map<std::string, const Row *> stub_rows, helper_rows;
   std::deque<Row> entries;  // the C entries of by-reference units
+  std::string link;
   for (size_t i = begin; i < end; ++i) {
     const Row &r = t.rows[i];
     if (r.form == "own") continue;  // defined by the family's own code
     std::string slot = slot_name(r);
-    std::string link = ".Llink_" + std::to_string(i);
-    emit_slot(o, slot);
-    emit_string(o, link, r.link);
+    if (i == begin || slot != slot_name(t.rows[i - 1])) {  // rows sharing a slot stand together
+      link = ".Llink_" + std::to_string(i);
+      emit_slot(o, slot);
+      emit_string(o, link, r.link);
+    }
     if (r.form == "repass") {
       emit_repass_trampoline(o, r, slot, link);
       helper_rows.emplace(resolve_helper(r), &r);
@@ -111,9 +115,14 @@ int run_trampolines(int argc, char **argv) {
                  opt.table.c_str(), trampolines, names, opt.trampolines, opt.names);
     return 1;
   }
-  size_t per = (t.rows.size() + opt.chunks - 1) / opt.chunks;
+  // Chunks of about equal size; a slot's rows stay in one chunk.
+  size_t per = (t.rows.size() + opt.chunks - 1) / opt.chunks, end = 0;
   for (long k = 0; k < opt.chunks; ++k) {
-    size_t begin = std::min(t.rows.size(), k * per), end = std::min(t.rows.size(), begin + per);
+    size_t begin = end;
+    end = std::max(begin, std::min(t.rows.size(), (k + 1) * per));
+    while (end > 0 && end < t.rows.size() &&
+           slot_name(t.rows[end]) == slot_name(t.rows[end - 1]))
+      ++end;
     std::string path = opt.out + "/" + opt.family + "_" + std::to_string(k) + ".S";
     if (!write_file(path, emit_chunk(t, begin, end))) return 1;
   }

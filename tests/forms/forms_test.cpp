@@ -84,6 +84,7 @@ std::vector<Shape> shapes() {
   auto add = [&](const std::string &table) {
     for (const TableRow &r : read_table(table)) {
       if (r.form == "own") continue;  // the family's own code, tested with it
+      if (r.form.compare(0, 3, "vm-") == 0) continue;  // vector-math forms: tests/vm
       std::string lib = device_library(r.resolver);
       by_shape.emplace(shape_key(r), Shape{r, lib});
     }

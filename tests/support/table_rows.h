@@ -1,5 +1,6 @@
-// Reads a family table the way the tests need it: each row's names and the
-// columns that decide what a trampoline does at register level.
+// Reads a family table the way the tests need it: one row per trampoline,
+// with its names and the columns that decide what it does at register level.
+// A vector-math unit or control row becomes one row per name variant.
 #ifndef QNT_TESTS_TABLE_ROWS_H
 #define QNT_TESTS_TABLE_ROWS_H
 
@@ -11,7 +12,11 @@
 struct TableRow {
   std::vector<std::string> names;  // the defining name first, then its aliases
   std::string link, params, result, chars, batch, resolver, form, ending;
+  int width = 0;  // by-reference vector-math forms: bytes of an INTEGER read through its pointer
 };
+
+inline std::vector<TableRow> vm_unit_rows(const TableRow &row);
+inline std::vector<TableRow> vm_control_rows(const TableRow &row);
 
 inline std::vector<TableRow> read_table(const std::string &path) {
   std::ifstream f(path);
@@ -31,9 +36,14 @@ inline std::vector<TableRow> read_table(const std::string &path) {
     r.names.push_back(function);
     std::istringstream list(aliases == "-" ? "" : aliases);
     while (std::getline(list, name, ',')) r.names.push_back(name);
-    rows.push_back(r);
+    std::vector<TableRow> variants{r};
+    if (r.form == "vm-unit") variants = vm_unit_rows(r);
+    if (r.form == "vm-control") variants = vm_control_rows(r);
+    rows.insert(rows.end(), variants.begin(), variants.end());
   }
   return rows;
 }
+
+#include "vm_rows.h"
 
 #endif
