@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "qnt_service.h"
 #include "probe.h"
 #include "table_rows.h"
 
@@ -38,6 +39,9 @@ extern "C" void *qnt_sdl_load_sycl_function(const char *name, int device) {
 namespace {
 
 constexpr const char *kDeviceLapack = "libqnt_sycl_lapack.so.5";
+
+// The sequential layer, chosen before any test runs: no threading runtime.
+const int kLayer = QNT_Set_Threading_Layer(1);
 
 // Distinctive values in every register and stack word; a different pattern
 // per pass, so that a value kept from the first call cannot pass the second.
@@ -98,11 +102,3 @@ TEST(LapackOffload, EveryNameResolvesItselfOnDeviceTwoAndForwardsUntouched) {
 }
 
 }  // namespace
-
-extern "C" int QNT_Set_Threading_Layer(int code);
-
-int main(int argc, char **argv) {
-  QNT_Set_Threading_Layer(1);  // sequential: no threading runtime needed
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
