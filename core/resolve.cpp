@@ -6,6 +6,7 @@
 #include <link.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "internal.h"
 
@@ -26,37 +27,49 @@ const char *const sycl_cfg_names[kDeviceLibraries] = {
 // failed load stores null so that the next call tries again.
 void *qnt_sycl_dll_handle[kDeviceLibraries];
 
-// held: the lock. This library's own loaded segments, [begin, end), read from
-// its program headers on the first lookup that finds anything.
-uintptr_t self_begin, self_end;
+// This library's program headers. Another object with the very same ones
+// is a copy of this library.
+const ElfW(Phdr) *own_headers() {
+  return reinterpret_cast<const ElfW(Phdr) *>(reinterpret_cast<uintptr_t>(&__ehdr_start) +
+                                              __ehdr_start.e_phoff);
+}
 
-bool inside_this_library(const void *address) {
-  if (self_end == 0) {
-    auto header = reinterpret_cast<uintptr_t>(&__ehdr_start);
-    auto *ph = reinterpret_cast<const ElfW(Phdr) *>(header + __ehdr_start.e_phoff);
-    uintptr_t bias = 0, low = UINTPTR_MAX, high = 0;
-    for (unsigned i = 0; i < __ehdr_start.e_phnum; ++i) {
-      if (ph[i].p_type != PT_LOAD) continue;
-      if (ph[i].p_offset == 0) bias = header - ph[i].p_vaddr;
-      if (ph[i].p_vaddr < low) low = ph[i].p_vaddr;
-      if (ph[i].p_vaddr + ph[i].p_memsz > high) high = ph[i].p_vaddr + ph[i].p_memsz;
-    }
-    self_begin = bias + low;
-    self_end = bias + high;
+struct Owner {
+  uintptr_t address;
+  bool this_library;
+};
+
+// Run on each loaded object until one's loaded segments hold the address;
+// that object is this library or a copy of it when its program headers are
+// this library's.
+int find_owner(dl_phdr_info *object, size_t, void *data) {
+  auto *owner = static_cast<Owner *>(data);
+  for (unsigned i = 0; i < object->dlpi_phnum; ++i) {
+    const ElfW(Phdr) &segment = object->dlpi_phdr[i];
+    if (segment.p_type != PT_LOAD ||
+        owner->address - (object->dlpi_addr + segment.p_vaddr) >= segment.p_memsz)
+      continue;
+    owner->this_library =
+        object->dlpi_phnum == __ehdr_start.e_phnum &&
+        memcmp(object->dlpi_phdr, own_headers(), __ehdr_start.e_phnum * sizeof(ElfW(Phdr))) == 0;
+    return 1;
   }
-  auto a = reinterpret_cast<uintptr_t>(address);
-  return a >= self_begin && a < self_end;
+  return 0;
 }
 
 // A null handle is never searched: dlsym on it would search the whole
 // process, this library's own trampolines included. For the same reason a
-// name found inside this library counts as not found: a sibling library's
-// file that is a link to this one, or a sibling that depends on this one and
-// lacks the routine, would hand back the trampoline itself, which would then
-// jump to itself for ever.
+// routine found in this library, or in a copy of it, counts as not found: a
+// sibling library's file that is this library under another name (a link or
+// a copy), or a sibling that depends on this library and lacks the routine,
+// hands back a trampoline, which would then jump to itself for ever. Telling
+// them apart walks the list of loaded objects, not their symbols.
 void *lookup(void *handle, const char *name) {
   void *f = handle != nullptr ? dlsym(handle, name) : nullptr;
-  return f != nullptr && !inside_this_library(f) ? f : nullptr;
+  if (f == nullptr) return nullptr;
+  Owner owner{reinterpret_cast<uintptr_t>(f), false};
+  dl_iterate_phdr(find_owner, &owner);
+  return owner.this_library ? nullptr : f;
 }
 
 void *not_found(const char *name) {

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -219,31 +220,41 @@ TEST_P(FatalPaths, MessagesStatusAndHookCalls) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FatalPaths, ::testing::ValuesIn(kCases), CaseNamer());
 
-// A sibling library's file that is this library itself (here a link to it
-// under the sibling's name) holds none of the routines: its lookups find this
-// library's own entry points, which count as not found, instead of an entry
+// A sibling library's file that is this library itself under the sibling's
+// name, a link to it or a copy, holds none of the routines: its lookups find
+// trampolines of this library, which count as not found, instead of an entry
 // point that would jump to itself for ever.
 struct SelfCase {
   const char *what;
-  std::string sibling;  // a link to this library under this name
+  std::string sibling;  // this library under this name
+  bool copy;            // a copy of the file, else a link to it
   std::vector<std::string> commands;
   std::vector<std::string> out;
   int status;
 };
 
 const SelfCase kSelfCases[] = {
-    {"core library, standard entry", kCore, {"calld", "ddot_"}, {CannotResolve("DDOT")}, 2},
-    {"core library, entries with a returning hook", kCore,
+    {"core library link, standard entry", kCore, false, {"calld", "ddot_"},
+     {CannotResolve("DDOT")}, 2},
+    {"core library link, entries with a returning hook", kCore, false,
      {"hook", "calld", "ddot_", "call", "LAPACKE_zposv_64", "calld", "ddot_"},
      {"hooked", CannotResolve("DDOT"), "hook 2", "retd 0", CannotResolve("LAPACKE_zposv_64"),
       "hook 2", "hook 2", "ret 0", CannotResolve("DDOT"), "hook 2", "retd 0"},
      0},
-    {"device library, offload entry", kSyclLapack, {"callv", "qnt_lapack_zpotrf_omp_offload_lp64"},
+    {"core library copy, standard entry", kCore, true, {"call", "LAPACKE_zpotrf_work"},
+     {CannotResolve("LAPACKE_zpotrf_work")}, 2},
+    {"device library link, offload entry", kSyclLapack, false,
+     {"callv", "qnt_lapack_zpotrf_omp_offload_lp64"},
      {CannotResolve("qnt_lapack_zpotrf_omp_offload_lp64")}, 2},
-    {"device library, offload entry with a returning hook", kSyclLapack,
+    {"device library link, offload entry with a returning hook", kSyclLapack, false,
      {"hook", "callv", "QNT_LAPACK_Ztrtri_OMP_OFFLOAD_ILP64_"},
      {"hooked", CannotResolve("QNT_LAPACK_Ztrtri_OMP_OFFLOAD_ILP64_"), "hook 2", "hook 2",
       "returned"},
+     0},
+    {"device library copy, offload entry with a returning hook", kSyclLapack, true,
+     {"hook", "callv", "qnt_lapack_sgels_batch_strided_omp_offload_ilp64"},
+     {"hooked", CannotResolve("qnt_lapack_sgels_batch_strided_omp_offload_ilp64"), "hook 2",
+      "hook 2", "returned"},
      0},
 };
 
@@ -260,7 +271,11 @@ TEST_P(SelfResolution, CountsAsNotFound) {
   l.Remove(l.LibDir(), kLp64);
   l.AddStandin(l.LibDir(), kLp64, "bare");
   l.Remove(l.LibDir(), c.sibling);
-  l.LinkIn(l.LibDir(), c.sibling, l.LibraryPath());
+  if (c.copy) {
+    std::filesystem::copy_file(QNT_RT_FILE, l.LibDir() + "/" + c.sibling);
+  } else {
+    l.LinkIn(l.LibDir(), c.sibling, l.LibraryPath());
+  }
   std::vector<std::string> args{l.LibraryPath()};
   args.insert(args.end(), c.commands.begin(), c.commands.end());
   Outcome o = l.Run(args);
