@@ -278,7 +278,9 @@ TEST_P(SelfResolution, CountsAsNotFound) {
   }
   std::vector<std::string> args{l.LibraryPath()};
   args.insert(args.end(), c.commands.begin(), c.commands.end());
-  Outcome o = l.Run(args);
+  // Two instances of the library in one process: a sanitizer runtime would
+  // take the copy's exported data for a clash with the original's.
+  Outcome o = l.Run(args, {"ASAN_OPTIONS=detect_odr_violation=0"});
   EXPECT_EQ(o.out, Lines(c.out));
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.status, c.status);
