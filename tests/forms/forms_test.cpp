@@ -257,6 +257,26 @@ TEST(Names, CallbackNamesResolveThemselves) {
   }
 }
 
+// A LAPACKE base has four trampolines, the driver and _work forms and their
+// 64-bit twins, each resolving its own name into a slot of its own.
+TEST(Names, LapackeFormsAndTwinsResolveApart) {
+  struct {
+    const char *name, *link;
+  } const calls[] = {{"lapacke_ztrsyl3_work_64_", "LAPACKE_ztrsyl3_work_64"},
+                     {"LAPACKE_ztrsyl3_work", "LAPACKE_ztrsyl3_work"},
+                     {"LAPACKE_ZTRSYL3", "LAPACKE_ztrsyl3"},
+                     {"lapacke_ztrsyl3_64", "LAPACKE_ztrsyl3_64"},
+                     {"LAPACKE_ztrsyl3_work_64", "LAPACKE_ztrsyl3_work_64"}};
+  for (const auto &c : calls) {
+    auto fn = reinterpret_cast<uint64_t (*)()>(dlsym(RTLD_DEFAULT, c.name));
+    ASSERT_NE(fn, nullptr) << c.name;
+    unsigned before = probe_count();
+    EXPECT_EQ(fn(), PROBE_DEFAULT_RAX) << c.name;
+    ASSERT_EQ(probe_count(), before + 1);
+    EXPECT_STREQ(probe_at(before)->link, c.link) << c.name;
+  }
+}
+
 }  // namespace
 
 extern "C" int QNT_Set_Threading_Layer(int code);
