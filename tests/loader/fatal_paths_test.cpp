@@ -188,6 +188,37 @@ const FatalCase kCases[] = {
      {"hooked", NotInLibDir(kSyclLapack), CannotLoad(kSyclLapack), "hook 2", "hook 2",
       "returned"},
      "", 0},
+    // The inspector-executor sparse BLAS ends silently through both entries
+    // of a unit, calling adapters included; the slot stays empty, so the next
+    // call resolves again.
+    {"sparse silent endings", kBare, {}, {},
+     {"hook", "call", "qnt_sparse_d_mv", "callp", "QNT_SPARSE_D_MV", "callp",
+      "QNT_SPARSE_SET_MM_HINT", "callp", "QNT_SPARSE_Z_TRSM", "call", "qnt_sparse_z_trsm",
+      "callv", "qnt_sparse_d_sv_fwd_ker0"},
+     {"hooked", CannotResolve("qnt_sparse_d_mv"), "hook 2", "ret 0",
+      CannotResolve("qnt_sparse_d_mv"), "hook 2", "ret 0", CannotResolve("qnt_sparse_set_mm_hint"),
+      "hook 2", "ret 0", CannotResolve("qnt_sparse_z_trsm"), "hook 2", "ret 0",
+      CannotResolve("qnt_sparse_z_trsm"), "hook 2", "ret 0",
+      CannotResolve("qnt_sparse_d_sv_fwd_ker0"), "hook 2", "returned"},
+     "", 0},
+    // The solver family and the sparse offload entry points end fatally: the
+    // zero of the result class after the second hook call.
+    {"solver family fatal endings", kBare, {}, {},
+     {"hook", "call", "dss_create_", "call", "didarud_getdiag", "callv", "DIDARUD__", "callv",
+      "qnt_dcsrmv_", "call", "djacobi_delete"},
+     {"hooked", CannotResolve("dss_create"), "hook 2", "hook 2", "ret 0",
+      CannotResolve("didarud_getdiag"), "hook 2", "hook 2", "ret 0", CannotResolve("didarud"),
+      "hook 2", "hook 2", "returned", CannotResolve("QNT_DCSRMV"), "hook 2", "hook 2", "returned",
+      CannotResolve("DJACOBI_DELETE"), "hook 2", "hook 2", "ret 0"},
+     "", 0},
+    {"sparse offload entry points without their device library", {},
+     {"libqnt_sycl_sparse.so.5"}, {},
+     {"hook", "call", "qnt_sparse_d_mv_omp_offload_lp64", "call",
+      "QNT_SPARSE_DESTROY_OMP_OFFLOAD_ILP64_"},
+     {"hooked", NotInLibDir("libqnt_sycl_sparse.so.5"), CannotLoad("libqnt_sycl_sparse.so.5"),
+      "hook 2", "hook 2", "ret 0", NotInLibDir("libqnt_sycl_sparse.so.5"),
+      CannotLoad("libqnt_sycl_sparse.so.5"), "hook 2", "hook 2", "ret 0"},
+     "", 0},
     // No hook can be installed before the library's initializer runs.
     {"working directory unreadable at load", {}, {}, {"--rmcwd", "$ROOT/gone"},
      {"call", "QNT_Get_Max_Threads"}, {}, CannotLoad("$ROOT/pkg/ver/lib/libqnt_rt.so.2") + "\n", 2},

@@ -13,6 +13,9 @@
  *   atexit                  print "atexit" when the process ends through exit()
  *   call NAME | calld NAME  call NAME(): "ret <hex>" / "retd <%g>"
  *   callv NAME              call NAME() for no result: "returned"
+ *   callp NAME              call NAME(p, ..., p), eight addresses of one zeroed
+ *                           block (a by-reference adapter reads through them):
+ *                           "ret <hex>"
  *   locked-call NAME        the same while holding the resolution lock
  *   race NAME THREADS       THREADS first calls of NAME at once: one "ret" each
  *   race-interface THREADS  THREADS threads deciding the interface code at once,
@@ -179,7 +182,7 @@ static int arg_count(const char *command) {
     int args;
   } commands[] = {
       {"hook", 0},      {"hook-null", 0},     {"atexit", 0},        {"call", 1},
-      {"calld", 1},     {"callv", 1},         {"locked-call", 1},   {"race", 2},
+      {"calld", 1},     {"callv", 1},         {"callp", 1},         {"locked-call", 1},   {"race", 2},
       {"race-interface", 1}, {"resolve", 1},
       {"cdft", 1},      {"cdftcore", 1},      {"device", 2},        {"threading", 0},
       {"interface", 0}, {"set-threading", 1}, {"set-interface", 1}, {"preload", 1},
@@ -202,6 +205,11 @@ static void run(const char *c, char **a) {
     say("ret %" PRIx64, ((Entry)need(a[0]))());
   } else if (strcmp(c, "calld") == 0) {
     say("retd %g", ((double (*)(void))need(a[0]))());
+  } else if (strcmp(c, "callp") == 0) {
+    static uint64_t zeros[8];
+    uint64_t (*f)(void *, void *, void *, void *, void *, void *, void *, void *) =
+        (uint64_t (*)(void *, void *, void *, void *, void *, void *, void *, void *))need(a[0]);
+    say("ret %" PRIx64, f(zeros, zeros, zeros, zeros, zeros, zeros, zeros, zeros));
   } else if (strcmp(c, "callv") == 0) {
     ((void (*)(void))need(a[0]))();
     say("returned");
