@@ -20,7 +20,7 @@ struct ForwardRecord {
 extern const struct ForwardRecord qnt_forward_table[];
 extern const uint64_t qnt_forward_count;
 
-enum { kMaxBackends = 8, kMaxName = 128 };
+enum { kMaxBackends = 16, kMaxName = 128 };
 
 /* Backends, tried in order: colon-separated paths fixed at build time. */
 static void *lp64[kMaxBackends], *ilp64[kMaxBackends];
@@ -44,7 +44,10 @@ static int real_name(const char *link, char *out, size_t size) {
   int wide = n > 3 && strcmp(link + n - 3, "_64") == 0;
   if (wide) n -= 3;
   if (strncmp(link, "qnt_", 4) == 0) link += 4, n -= 4;
-  int c_name = strncmp(link, "cblas_", 6) == 0 || strncmp(link, "LAPACKE_", 8) == 0;
+  /* FFTW's names, C and Fortran, are the same on both sides. */
+  int c_name = strncmp(link, "cblas_", 6) == 0 || strncmp(link, "LAPACKE_", 8) == 0 ||
+               strncmp(link, "fftw", 4) == 0 || strncmp(link, "dfftw_", 6) == 0 ||
+               strncmp(link, "sfftw_", 6) == 0;
   if (n + 2 > size) n = size - 2;
   for (size_t i = 0; i < n; ++i) out[i] = c_name ? link[i] : (char)tolower((unsigned char)link[i]);
   out[n] = c_name ? '\0' : '_';
