@@ -51,8 +51,13 @@ double ddot_(const int *, const double *, const int *, const double *, const int
 void dgemm_(const char *, const char *, const int *, const int *, const int *, const double *,
             const double *, const int *, const double *, const int *, const double *, double *,
             const int *);
+void dsymm_(const char *, const char *, const int *, const int *, const double *, const double *,
+            const int *, const double *, const int *, const double *, double *, const int *);
+void qnt_vm_vsmul_omp_offload_lp64(int, const float *, const float *, float *, void *);
 }
 using ddot_t = decltype(&ddot_);
+using dsymm_t = decltype(&dsymm_);
+using vsmul_t = decltype(&qnt_vm_vsmul_omp_offload_lp64);
 using dgesv_t = decltype(&dgesv_);
 using dgetrs_t = decltype(&dgetrs_);
 using dgemm_t = decltype(&dgemm_);
@@ -129,6 +134,43 @@ BENCHMARK(BM_Trampoline_Ddot1);
 BENCHMARK(BM_Direct_Ddot1);
 BENCHMARK(BM_Trampoline_Dgemm4x4);
 BENCHMARK(BM_Direct_Dgemm4x4);
+
+// Routines that return at once, so that the trampoline's share shows: a
+// call-form entry (twelve arguments, two hidden lengths appended) and an
+// offload vector-math entry (a jump to the device library's routine).
+void dsymm_0(benchmark::State &state, dsymm_t dsymm) {
+  const int zero = 0;
+  const double one = 1;
+  double a = 0, b = 0, c = 0;
+  for (auto _ : state) {
+    dsymm("L", "U", &zero, &zero, &one, &a, &zero, &b, &zero, &one, &c, &zero);
+    benchmark::ClobberMemory();
+  }
+}
+void BM_Trampoline_CallForm_Dsymm(benchmark::State &state) { dsymm_0(state, &dsymm_); }
+void BM_Direct_CallForm_Dsymm(benchmark::State &state) {
+  dsymm_0(state, real<dsymm_t>("DSYMM"));
+}
+BENCHMARK(BM_Trampoline_CallForm_Dsymm);
+BENCHMARK(BM_Direct_CallForm_Dsymm);
+
+void vsmul_0(benchmark::State &state, vsmul_t vsmul) {
+  float a = 0, b = 0, r = 0;
+  for (auto _ : state) {
+    vsmul(0, &a, &b, &r, nullptr);
+    benchmark::ClobberMemory();
+  }
+}
+void BM_Trampoline_Offload_Vsmul(benchmark::State &state) {
+  vsmul_0(state, &qnt_vm_vsmul_omp_offload_lp64);
+}
+void BM_Direct_Offload_Vsmul(benchmark::State &state) {
+  qnt_vm_vsmul_omp_offload_lp64(0, nullptr, nullptr, nullptr, nullptr);  // loads the device library
+  void *device = dlopen("libqnt_sycl_vm.so.5", RTLD_NOW | RTLD_NOLOAD);
+  vsmul_0(state, reinterpret_cast<vsmul_t>(dlsym(device, "qnt_vm_vsmul_omp_offload_lp64")));
+}
+BENCHMARK(BM_Trampoline_Offload_Vsmul);
+BENCHMARK(BM_Direct_Offload_Vsmul);
 
 // What a slow path adds to the first call once the libraries are open: the
 // lock, the lookup in the interface library and then the core, the unlock.

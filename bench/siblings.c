@@ -7,6 +7,9 @@
 #include <stddef.h>
 
 int QNT_GET_MAX_THREADS(void) { return 1; }
+/* A call-form routine (twelve arguments and two hidden lengths) that
+ * returns at once. */
+void DSYMM(void) {}
 int LSAME(const char *a, const char *b, int la, int lb) {
   (void)la;
   (void)lb;
