@@ -1,6 +1,7 @@
 // What the built library exports, checked on the file itself: the name set
 // against the tables and the core's list, one address per trampoline, the
-// needed list, the soname, the IBT/SHSTK note and endbr64 at every entry.
+// needed list, the soname, the IBT/SHSTK note (on the library and on every
+// object linked into it) and endbr64 at every entry.
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -253,6 +254,47 @@ TEST(Identity, SonameNeededAndProperties) {
   ASSERT_NE(stack, std::string::npos);
   EXPECT_EQ(segments.substr(stack, segments.find('\n', stack) - stack).find("RWE"),
             std::string::npos);
+}
+
+// The linker is told to mark the library IBT and SHSTK whatever its inputs
+// say (the C start files carry no note), so each object linked into it must
+// carry both properties itself: compiled or generated for them.
+bool has_ibt_and_shstk(const std::string &path) {
+  std::ifstream f(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(f)), {});
+  if (bytes.size() < sizeof(Elf64_Ehdr)) return false;
+  auto *eh = reinterpret_cast<const Elf64_Ehdr *>(bytes.data());
+  auto *sh = reinterpret_cast<const Elf64_Shdr *>(bytes.data() + eh->e_shoff);
+  const char *names = bytes.data() + sh[eh->e_shstrndx].sh_offset;
+  for (int i = 0; i < eh->e_shnum; ++i) {
+    if (std::strcmp(names + sh[i].sh_name, ".note.gnu.property") != 0) continue;
+    const char *p = bytes.data() + sh[i].sh_offset, *end = p + sh[i].sh_size;
+    auto *note = reinterpret_cast<const Elf64_Nhdr *>(p);
+    if (note->n_type != NT_GNU_PROPERTY_TYPE_0 || note->n_namesz != 4) return false;
+    for (p += sizeof *note + 4; p + 8 <= end;) {
+      uint32_t type, size, bits;
+      std::memcpy(&type, p, 4);
+      std::memcpy(&size, p + 4, 4);
+      std::memcpy(&bits, p + 8, 4);
+      if (type == GNU_PROPERTY_X86_FEATURE_1_AND) {
+        const uint32_t both = GNU_PROPERTY_X86_FEATURE_1_IBT | GNU_PROPERTY_X86_FEATURE_1_SHSTK;
+        return (bits & both) == both;
+      }
+      p += 8 + ((size + 7) & ~7u);
+    }
+  }
+  return false;
+}
+
+TEST(Identity, EveryObjectCarriesIbtAndShstk) {
+  std::ifstream list(QNT_OBJECTS);
+  size_t objects = 0;
+  for (std::string path; std::getline(list, path);) {
+    if (path.empty()) continue;
+    ++objects;
+    EXPECT_TRUE(has_ibt_and_shstk(path)) << path;
+  }
+  EXPECT_GT(objects, 0u);
 }
 
 }  // namespace
