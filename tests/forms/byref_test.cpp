@@ -18,6 +18,7 @@
 
 #include "harness.h"
 #include "probe.h"
+#include "qnt_service.h"
 #include "table_rows.h"
 
 namespace {
@@ -45,6 +46,9 @@ namespace {
 
 constexpr int kIntRegs = 6, kVecRegs = 8, kPage = 4096;
 constexpr const char *kInterface = "libqnt_zarvo_lp64.so.2";
+
+// The sequential layer, chosen before any test runs: no threading runtime.
+const int kLayer = QNT_Set_Threading_Layer(1);
 
 // The bytes a by-value parameter of class `cls` has behind its address.
 int width(char cls) {
@@ -345,11 +349,3 @@ TEST(SparseOffload, EveryNameResolvesItselfOnDeviceFour) {
 }
 
 }  // namespace
-
-extern "C" int QNT_Set_Threading_Layer(int code);
-
-int main(int argc, char **argv) {
-  QNT_Set_Threading_Layer(1);  // sequential: no threading runtime needed
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
