@@ -219,6 +219,21 @@ const FatalCase kCases[] = {
       "hook 2", "hook 2", "ret 0", NotInLibDir("libqnt_sycl_sparse.so.5"),
       CannotLoad("libqnt_sycl_sparse.so.5"), "hook 2", "hook 2", "ret 0"},
      "", 0},
+    // Strided vector functions: every name variant asks for the C name; the
+    // wrappers call no mode setter (its routine is missing too, and would be
+    // reported) and the Fortran names call nothing after the exit path.
+    {"strided vector functions the libraries lack", kBare, {}, {},
+     {"hook", "callv", "VMDLINEARFRACI_64_", "callv", "vsDivI_64", "callv", "vmsdivi_", "callv",
+      "VDSINCOSPII_", "callv", "vmzPowxI", "callv", "VMDLINEARFRACI_64_"},
+     {"hooked", CannotResolve("vdLinearFracI"), "hook 2", "hook 2", "returned",
+      CannotResolve("vsDivI"), "hook 2", "hook 2", "returned", CannotResolve("vsDivI"), "hook 2",
+      "hook 2", "returned", CannotResolve("vdSinCospiI"), "hook 2", "hook 2", "returned",
+      CannotResolve("vzPowxI"), "hook 2", "hook 2", "returned", CannotResolve("vdLinearFracI"),
+      "hook 2", "hook 2", "returned"},
+     "", 0},
+    {"strided vector function the libraries lack, no hook", kBare, {}, {},
+     {"atexit", "callv", "vsceili_64_"},
+     {"atexit armed", CannotResolve("vsCeilI"), "atexit"}, "", 2},
     // No hook can be installed before the library's initializer runs.
     {"working directory unreadable at load", {}, {}, {"--rmcwd", "$ROOT/gone"},
      {"call", "QNT_Get_Max_Threads"}, {}, CannotLoad("$ROOT/pkg/ver/lib/libqnt_rt.so.2") + "\n", 2},
