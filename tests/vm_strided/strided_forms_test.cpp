@@ -35,7 +35,7 @@ void PrintTo(const Shape &s, std::ostream *os) { *os << s.row.names[0]; }
 std::vector<Shape> shapes() {
   std::vector<std::string> keys;
   std::map<std::string, std::vector<TableRow>> candidates;
-  std::istringstream tables(QNT_STRIDED_TABLES);
+  std::istringstream tables(QNT_STRIDED_TABLES "," QNT_STRIDED_FIXTURE);
   for (std::string table; std::getline(tables, table, ',');) {
     for (const TableRow &r : read_table(table)) {
       if (r.form != "vm-cwrap" && r.form != "vm-fort" && r.form != "vm-fwrap") continue;
@@ -242,6 +242,35 @@ TEST(StridedNames, TwelveEntriesShareOneSlot) {
     run(r, 7);
   }
   EXPECT_EQ(entries.size(), 12u);
+}
+
+// The strided tables against the totals of functions, units per class,
+// names and name shapes.
+TEST(StridedNames, Totals) {
+  std::set<std::string> names, units;
+  std::map<std::string, int> forms;
+  std::map<std::string, std::set<std::string>> classes;
+  std::istringstream tables(QNT_STRIDED_TABLES);
+  for (std::string table; std::getline(tables, table, ',');) {
+    for (const TableRow &r : read_table(table)) {
+      ASSERT_EQ(r.names.size(), 1u) << r.names[0] << ": every name is an entry of its own";
+      EXPECT_TRUE(names.insert(r.names[0]).second) << r.names[0];
+      units.insert(r.link);
+      ++forms[r.form];
+      if (r.form != "jump") classes[r.params].insert(r.link);
+    }
+  }
+  EXPECT_EQ(names.size(), 2736u);
+  EXPECT_EQ(units.size(), 228u);
+  EXPECT_EQ(forms["jump"], 456);
+  EXPECT_EQ(forms["vm-cwrap"], 456);
+  EXPECT_EQ(forms["vm-fort"], 912);
+  EXPECT_EQ(forms["vm-fwrap"], 912);
+  const std::pair<const char *, size_t> per_class[] = {
+      {"NANAN", 124 + 40}, {"NANANAN", 36 + 12 + 6}, {"NANSAN", 3}, {"NANDAN", 3},
+      {"NANCAN", 1},       {"NANZAN", 1},            {"NANANSSSSAN", 1}, {"NANANDDDDAN", 1}};
+  for (const auto &c : per_class) EXPECT_EQ(classes[c.first].size(), c.second) << c.first;
+  EXPECT_EQ(classes.size(), 8u);
 }
 
 // Names the naming rule gives, letters between digits and the final I of
