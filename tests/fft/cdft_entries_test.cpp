@@ -10,17 +10,8 @@
 #include <cstring>
 
 #include "fft_test_support.h"
+#include "fft_entries.h"
 
-extern "C" {
-long DftiCreateDescriptorDM(long, void **, int, int, long, ...);
-long DftiComputeForwardDM(void *, void *, ...);
-long DftiComputeBackwardDM(void *, void *, ...);
-long DftiSetValueDM(void *, int, ...);
-long DftiGetValueDM(void *, int, ...);
-long dftigetvaluedm_(void *, int, ...);
-long DFTIGETVALUEDM(void *, int, ...);
-long DFTICOMPUTEFORWARDDM_(void *, void *, ...);
-}
 
 std::vector<Request> requests;
 

@@ -10,21 +10,9 @@
 #include <cstring>
 
 #include "fft_test_support.h"
+#include "fft_entries.h"
 #include "harness.h"
 
-extern "C" {
-long DftiCreateDescriptor(void **, int, int, long, ...);
-long DftiCreateDescriptor_d_1d(void **, int, ...);
-long DftiCreateDescriptor_s_1d(void **, int, ...);
-long DftiCreateDescriptor_d_md(void **, int, long, ...);
-long DftiCreateDescriptor_s_md(void **, int, long, ...);
-long DftiSetValue(void *, int, ...);
-long DftiGetValue(void *, int, ...);
-long DftiComputeForward(void *, void *, ...);
-long DftiComputeBackward(void *, void *, ...);
-long qnt_DftiComputeForward_omp_offload(void *, void *, ...);
-long qnt_DftiComputeBackward_omp_offload(void *, void *, ...);
-}
 
 std::vector<Request> requests;
 

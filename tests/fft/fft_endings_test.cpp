@@ -11,20 +11,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include "fft_entries.h"
 
 extern "C" {
 void QNT_Set_Exit_Handler(void (*)(int));
-long DftiCreateDescriptor(void **, int, int, long, ...);
-long DftiCreateDescriptor_d_1d(void **, int, ...);
-long DftiCreateDescriptor_s_1d(void **, int, ...);
-long DftiCreateDescriptor_d_md(void **, int, long, ...);
-long DftiCreateDescriptor_s_md(void **, int, long, ...);
-long DftiSetValue(void *, int, ...);
-long DftiGetValue(void *, int, ...);
-long DftiComputeForward(void *, void *, ...);
-long DftiComputeBackward(void *, void *, ...);
-long qnt_DftiComputeForward_omp_offload(void *, void *, ...);
-long qnt_DftiComputeBackward_omp_offload(void *, void *, ...);
 long DftiCommitDescriptor(void *);
 const char *DftiErrorMessage(long);
 int dfti_compute_forward_d_(void *, void *);
@@ -35,10 +25,6 @@ void fftw_execute(void *);
 void dfftw_execute_(void *);
 void dfftw_plan_dft_cpu_lp64_(void *, void *, void *, void *, void *, void *, void *);
 void *fftw_alloc_real(size_t);
-long DftiCreateDescriptorDM(long, void **, int, int, long, ...);
-long DftiComputeForwardDM(void *, void *, ...);
-long DftiSetValueDM(void *, int, ...);
-long dftigetvaluedm_(void *, int, ...);
 long DftiCommitDescriptorDM(void *);
 int DFTISETVALUEDMI_INTERNAL_(void *, void *, void *);
 long qnt_cdft_DftiFreeDescriptorDM(void *);
