@@ -151,6 +151,11 @@ int run_dump(int argc, char **argv) {
       bool match = r.function == name;
       for (const std::string &a : r.aliases) match = match || a == name;
       if (!match) continue;
+      if (r.form == "own") {
+        std::printf("# %s (%s): written by hand beside the table, not generated\n",
+                    name.c_str(), argv[i]);
+        return 0;
+      }
       Table one{t.family, {r}};
       std::fputs(emit_chunk(one, 0, 1).c_str(), stdout);
       return 0;
