@@ -37,10 +37,10 @@
 
 namespace {
 
-// Argument registers 0-5, then the scratch registers an adapter may use.
-constexpr int kR10 = 6, kR11 = 7, kRax = 8;
-const char *const k64[] = {"%rdi", "%rsi", "%rdx", "%rcx", "%r8", "%r9", "%r10", "%r11", "%rax"};
-const char *const k32[] = {"%edi", "%esi", "%edx", "%ecx", "%r8d", "%r9d", "%r10d", "%r11d", "%eax"};
+// Argument registers 0-5, then %rax, the scratch register of the loads.
+constexpr int kRax = 6;
+const char *const k64[] = {"%rdi", "%rsi", "%rdx", "%rcx", "%r8", "%r9", "%rax"};
+const char *const k32[] = {"%edi", "%esi", "%edx", "%ecx", "%r8d", "%r9d", "%eax"};
 
 std::string xmm(int n) { return "%xmm" + std::to_string(n); }
 
@@ -96,10 +96,11 @@ void emit_move(std::ostream &o, const Move &m) {
 }
 
 // Emits the moves as one parallel assignment: a move goes once no other
-// pending move still reads its target; a cycle is broken by copying one
-// source to a scratch register.
+// pending move still reads its target. The calling convention leaves no
+// cycle among them (a descriptor moves later values up by one register, a
+// scalar earlier ones down, so no two values swap); should a row ever make
+// one, the assembler stops the build.
 void emit_parallel(std::ostream &o, std::vector<Move> moves) {
-  int scratch[] = {kR11, kR10, kRax}, used = 0;
   while (!moves.empty()) {
     bool done = false;
     for (size_t i = 0; i < moves.size() && !done; ++i) {
@@ -111,13 +112,10 @@ void emit_parallel(std::ostream &o, std::vector<Move> moves) {
       moves.erase(moves.begin() + i);
       done = true;
     }
-    if (done) continue;
-    int from = -1, to = scratch[used++];
-    for (const Move &m : moves)
-      if (from < 0) from = m.source;  // a blocked move's target has a reader with a register
-    ins(o) << "movq " << k64[from] << ", " << k64[to] << "\n";
-    for (Move &m : moves)
-      if (m.source == from) m.source = to;
+    if (!done) {
+      o << "\t.error \"by-reference adapter: the register moves form a cycle\"\n";
+      return;
+    }
   }
 }
 
