@@ -234,6 +234,29 @@ TEST_F(Exports, IrregularNames) {
   for (const std::string &n : absent) EXPECT_EQ(lib->exported.count(n), 0u) << n;
 }
 
+// Sparse and solver names that the naming rules make easy to get wrong:
+// stems that keep a precision letter or mixed case, precision-free stems,
+// the only _64 names of the solver family, the underscore set of the
+// trigonometric transforms, and names that do not exist.
+TEST_F(Exports, SparseAndSolverNames) {
+  const char *const present[] = {
+      "qnt_sparse_d_ESB_SpDOTMV", "QNT_SPARSE_D_ESB_SPDOTMV", "qnt_sparse_c_xESB_SpMV_8",
+      "qnt_sparse_transposeMatrix", "QNT_SPARSE_TRANSPOSEMATRIX", "qnt_sparse_z_do_order",
+      "QNT_SPARSE_C_DO_ORDER_64", "qnt_sparse_c_bsrbsr", "qnt_sparse_sp2m_64",
+      "QNT_SPARSE_SET_SM_HINT_OMP_OFFLOAD_ILP64_", "qnt_sparse_z_trsv_omp_offload_lp64",
+      "didarud_d_64_2d", "DIDARUD_D_64_2D__", "sparse_matrix_checker_init__", "DSS_CREATE__",
+      "_D_INIT_TRIG_TRANSFORM", "_free_trig_transform_", "QNT_CSPBLAS_ZCSRTRSV",
+      "dfeast_srci_pfilter_", "S_INIT_HELMHOLTZ_NONUNIFORM_3D", "qnt_sdnscsr_"};
+  const char *const absent[] = {
+      "qnt_sparse_d_sp2m", "qnt_sparse_s_destroy", "qnt_sparse_c_bsrbsr_64",
+      "qnt_sparse_d_csr_mv_def_ker_64", "qnt_sparse_d_qr_64", "qnt_sparse_c_qr",
+      "qnt_sparse_destroy_omp_offload", "QNT_SPARSE_D_MV_OMP_OFFLOAD_LP64__",
+      "zfeast_srci_pfilter", "d_init_helmholtz_nonuniform_3d", "qnt_cspblas_dcscmv",
+      "didarud_export_64", "didarud_64_2d", "dss_create_64", "DCG__", "dcg__"};
+  for (const char *n : present) EXPECT_EQ(lib->exported.count(n), 1u) << n;
+  for (const char *n : absent) EXPECT_EQ(lib->exported.count(n), 0u) << n;
+}
+
 TEST(Identity, SonameNeededAndProperties) {
   std::string dynamic = run("readelf -d " QNT_LIBRARY);
   EXPECT_NE(dynamic.find("Library soname: [libqnt_rt.so.2]"), std::string::npos);
