@@ -13,9 +13,13 @@
 #include <string>
 
 #include "probe.h"
+#include "qnt_service.h"
 #include "table_rows.h"
 
 namespace {
+
+// The sequential layer, chosen before any test runs: no threading runtime.
+const int kLayer = QNT_Set_Threading_Layer(1);
 
 // The strided tables against the totals of functions, units per class,
 // names and name shapes.
@@ -114,11 +118,3 @@ TEST(StridedNames, TwelveEntriesShareOneSlot) {
 }
 
 }  // namespace
-
-extern "C" int QNT_Set_Threading_Layer(int code);
-
-int main(int argc, char **argv) {
-  QNT_Set_Threading_Layer(1);  // sequential: no threading runtime needed
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
