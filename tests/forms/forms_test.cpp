@@ -19,20 +19,6 @@ namespace {
 
 constexpr int kIntRegs = 6, kVecRegs = 8;
 
-// Poisoned inputs: every integer register has a distinctive upper half and a
-// low byte with its sign bit set; every vector register a distinctive pattern
-// in all 16 bytes.
-HarnessIn poisoned(uint64_t seed) {
-  HarnessIn in{};
-  for (int i = 0; i < kIntRegs; ++i) in.gpr[i] = (0xA5A50000ULL + seed + i) << 32 | (0x10C0u + i);
-  in.rax = 0x7777777700000008ULL;
-  for (int r = 0; r < kVecRegs; ++r)
-    for (int b = 0; b < 16; ++b) in.xmm[r][b] = uint8_t(0x80 + r * 16 + b + seed);
-  for (int w = 0; w < HARNESS_STACK_WORDS; ++w)
-    in.stack[w] = 0x57AC000000000000ULL | (seed << 8) | w;
-  return in;
-}
-
 void exit_hook(int) {}
 
 struct Shape {
@@ -188,7 +174,7 @@ TEST_P(Forms, SlowThenFastPath) {
   for (int pass = 0; pass < 2; ++pass) {
     bool slow = pass == 0;
     SCOPED_TRACE(row.names[0] + (slow ? " slow path" : " fast path"));
-    HarnessIn in = poisoned(pass);
+    HarnessIn in = harness_poisoned(pass);
     if (row.form == "setter") in.gpr[0] = reinterpret_cast<uint64_t>(&exit_hook);
     HarnessOut out{};
     unsigned before = probe_count();

@@ -12,6 +12,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -58,6 +59,21 @@ HARNESS_LAYOUT(offsetof(HarnessOut, callee) == 48 + 8 * HARNESS_STACK_WORDS);
 HARNESS_LAYOUT(offsetof(HarnessOut, rsp_ok) == 96 + 8 * HARNESS_STACK_WORDS);
 
 void qnt_harness_call(void *fn, const HarnessIn *in, HarnessOut *out);
+
+/* Poisoned inputs: every integer register has a distinctive upper half and a
+ * low byte with its sign bit set, every vector register a distinctive pattern
+ * in all 16 bytes, every stack word a sentinel; `seed` tells calls apart. */
+static inline HarnessIn harness_poisoned(uint64_t seed) {
+  HarnessIn in;
+  memset(&in, 0, sizeof in);
+  for (int i = 0; i < 6; ++i) in.gpr[i] = (0xA5A50000ULL + seed + i) << 32 | (0x10C0u + i);
+  in.rax = 0x7777777700000008ULL;
+  for (int r = 0; r < 8; ++r)
+    for (int b = 0; b < 16; ++b) in.xmm[r][b] = (uint8_t)(0x80 + r * 16 + b + seed);
+  for (int w = 0; w < HARNESS_STACK_WORDS; ++w)
+    in.stack[w] = 0x57AC000000000000ULL | (seed << 8) | (uint64_t)w;
+  return in;
+}
 
 /* 1 when every callee-saved register and rsp survived the call. */
 static inline int harness_preserved(const HarnessOut *out) {

@@ -64,17 +64,6 @@ std::vector<Slot> c_layout(const std::string &cls) {
   return out;
 }
 
-HarnessIn poisoned(uint64_t seed) {
-  HarnessIn in{};
-  for (int i = 0; i < kIntRegs; ++i) in.gpr[i] = (0xA5A50000ULL + seed + i) << 32 | (0x10C0u + i);
-  in.rax = 0x7777777700000008ULL;
-  for (int r = 0; r < kVecRegs; ++r)
-    for (int b = 0; b < 16; ++b) in.xmm[r][b] = uint8_t(0x80 + r * 16 + b + seed);
-  for (int w = 0; w < HARNESS_STACK_WORDS; ++w)
-    in.stack[w] = 0x57AC000000000000ULL | (seed << 8) | w;
-  return in;
-}
-
 uint64_t word_at(const uint8_t *p) {
   uint64_t v;
   std::memcpy(&v, p, 8);
@@ -139,7 +128,7 @@ TEST_P(VmForms, SlowThenFastPath) {
   for (int pass = 0; pass < 2; ++pass) {
     bool slow = pass == 0;
     SCOPED_TRACE(row.names[0] + (slow ? " slow path" : " fast path"));
-    HarnessIn in = poisoned(pass);
+    HarnessIn in = harness_poisoned(pass);
     Cells cells;
     if (by_ref) by_reference(row.params, wrapper, in, cells);
     HarnessIn sent = in;  // the harness reads `in`; keep what was passed

@@ -11,6 +11,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "standin/vm_standin.h"
+
 #ifdef QNT_ILP64
 typedef int64_t vint;
 typedef int64_t vstatus;
@@ -23,13 +25,6 @@ typedef uint32_t vmode;
 #define V(name) name
 #endif
 
-typedef struct VmErrorContext {
-  int code;
-  int index;
-  double argument;
-  char function[32];
-} VmErrorContext;
-typedef int (*VmErrorCallBack)(VmErrorContext *);
 
 int QNT_Set_Threading_Layer(int code);
 void V(vdExp)(vint n, const double *a, double *r);
@@ -137,7 +132,7 @@ int main(void) {
                                          strcmp(seen_function, "vdLn") == 0);
   check("callback ran under the wrapper's mode", seen_mode == 5u);
   check("mode restored after vmdLn", V(vmlGetMode)() == 0x12u);
-  check("error status set", V(vmlGetErrStatus)() == 1);
+  check("error status set", V(vmlGetErrStatus)() == VM_ERRDOM);
   check("vmlClearErrStatus returns the previous status", V(vmlClearErrStatus)() == 1);
   check("error status cleared", V(vmlGetErrStatus)() == 0);
   V(vmlSetErrStatus)(-3);

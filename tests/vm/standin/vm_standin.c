@@ -13,21 +13,13 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "vm_standin.h"
+
 #ifndef VM_INT
 #define VM_INT int32_t
 #endif
 typedef VM_INT vint;
 
-enum { VM_ERRDOM = 1 };
-
-/* What the callback receives; the stand-in's own layout. */
-typedef struct VmErrorContext {
-  int code;
-  int index;
-  double argument;
-  char function[32];
-} VmErrorContext;
-typedef int (*VmErrorCallBack)(VmErrorContext *);
 
 /* Which integer model this build serves, for the programs to check. */
 int vm_standin_integer_bytes(void) { return (int)sizeof(vint); }
