@@ -54,6 +54,10 @@ void dgemm_(const char *, const char *, const int *, const int *, const int *, c
 void dsymm_(const char *, const char *, const int *, const int *, const double *, const double *,
             const int *, const double *, const int *, const double *, double *, const int *);
 void qnt_vm_vsmul_omp_offload_lp64(int, const float *, const float *, float *, void *);
+void vsCeil(int, const float *, float *);
+void vsceil_(const int *, const float *, float *);
+void vmsCeil(int, const float *, float *, long long);
+void VMSCEIL_(const int *, const float *, float *, const int *);
 }
 using ddot_t = decltype(&ddot_);
 using dsymm_t = decltype(&dsymm_);
@@ -171,6 +175,54 @@ void BM_Direct_Offload_Vsmul(benchmark::State &state) {
 }
 BENCHMARK(BM_Trampoline_Offload_Vsmul);
 BENCHMARK(BM_Direct_Offload_Vsmul);
+
+// A vector function of zero elements: the C name (a jump), the Fortran name
+// (a count read, then a jump) and the accuracy-mode wrappers (two calls of
+// VMLSETMODE_ around a call of the routine, in both conventions).
+void BM_Direct_VsCeil(benchmark::State &state) {
+  float a = 0, r = 0;
+  vsCeil(0, &a, &r);
+  auto direct = reinterpret_cast<decltype(&vsCeil)>(dlsym(core(), "vsCeil"));
+  for (auto _ : state) {
+    direct(0, &a, &r);
+    benchmark::ClobberMemory();
+  }
+}
+void BM_Trampoline_VsCeil(benchmark::State &state) {
+  float a = 0, r = 0;
+  for (auto _ : state) {
+    vsCeil(0, &a, &r);
+    benchmark::ClobberMemory();
+  }
+}
+void BM_Trampoline_Fortran_VsCeil(benchmark::State &state) {
+  const int zero = 0;
+  float a = 0, r = 0;
+  for (auto _ : state) {
+    vsceil_(&zero, &a, &r);
+    benchmark::ClobberMemory();
+  }
+}
+void BM_Trampoline_Wrapper_VmsCeil(benchmark::State &state) {
+  float a = 0, r = 0;
+  for (auto _ : state) {
+    vmsCeil(0, &a, &r, 1);
+    benchmark::ClobberMemory();
+  }
+}
+void BM_Trampoline_FortranWrapper_VmsCeil(benchmark::State &state) {
+  const int zero = 0, mode = 1;
+  float a = 0, r = 0;
+  for (auto _ : state) {
+    VMSCEIL_(&zero, &a, &r, &mode);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Direct_VsCeil);
+BENCHMARK(BM_Trampoline_VsCeil);
+BENCHMARK(BM_Trampoline_Fortran_VsCeil);
+BENCHMARK(BM_Trampoline_Wrapper_VmsCeil);
+BENCHMARK(BM_Trampoline_FortranWrapper_VmsCeil);
 
 // What a slow path adds to the first call once the libraries are open: the
 // lock, the lookup in the interface library and then the core, the unlock.

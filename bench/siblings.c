@@ -10,6 +10,9 @@ int QNT_GET_MAX_THREADS(void) { return 1; }
 /* A call-form routine (twelve arguments and two hidden lengths) that
  * returns at once. */
 void DSYMM(void) {}
+/* A vector function and the mode setter, returning at once. */
+void vsCeil(void) {}
+unsigned vmlSetMode(unsigned mode) { return mode; }
 int LSAME(const char *a, const char *b, int la, int lb) {
   (void)la;
   (void)lb;

@@ -1,7 +1,8 @@
-// The vector-math names: the totals of units, name variants and forms over
-// the tables, and the names a caller spells by hand (inner capitals lost in
-// the lower-case names, digits kept, "_64" right after the stem), each in
-// the library and resolving the unit's C name.
+// The names of the vector math on contiguous arrays and of the controls: the
+// totals of units, name variants and forms over their tables, and the names
+// a caller spells by hand (inner capitals lost in the lower-case names,
+// digits kept, "_64" right after the stem), each in the library and
+// resolving the unit's C name.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
