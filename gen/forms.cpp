@@ -55,6 +55,8 @@ void emit_call(std::ostream &o, const Layout &l, const std::vector<int> &on_stac
 //            and the jump goes through %r11.
 //   call:    see emit_call.
 void emit_transfer(std::ostream &o, const Row &r) {
+  if (r.form == "ref" || r.form == "ref-call") return emit_ref_transfer(o, r);
+  if (r.form == "cell") return emit_cell_transfer(o);
   Layout l = layout_of(r.params);
   emit_widening(o, l);
   std::vector<int> on_stack = emit_register_values(o, r, l);
@@ -101,6 +103,9 @@ void emit_ending(std::ostream &o, const Row &r, const std::string &label) {
 // change it.
 std::string stub_key(const Row &r) {
   if (is_vm_form(r.form)) return vm_stub_key(r);
+  // A reading adapter's stub reads by every code of the row.
+  if (r.form == "ref" || r.form == "ref-call")
+    return r.form + "|" + r.resolver + "|" + r.params + "|" + r.result + "|" + r.ending;
   Layout l = layout_of(r.params);
   std::string regs;
   for (const Place &p : l.params)
@@ -114,6 +119,12 @@ std::string check_form(const Row &r) {
   if (r.form == "own") return "";
   if (r.form == "byref") return check_byref(r);
   if (is_vm_form(r.form)) return vm_check_form(r);
+  if (r.form == "ref" || r.form == "ref-call") return check_ref(r);
+  if (r.form == "choose" || r.form == "choose-ref") return check_chooser(r);
+  if (r.form == "cell" && r.params != "PIP") return "the cell form takes pointer, integer, value";
+  if (r.form == "verbose" && r.params != "PIP")
+    return "the verbose form takes pointer, integer, value";
+  if (r.form == "cell" || r.form == "verbose") return r.ending == "fatal" ? "" : "ends fatally";
   Layout l = layout_of(r.params);
   for (const Place &p : l.params)
     if (p.cls == 'M' && (r.form == "call" || r.form == "repass"))
@@ -164,7 +175,8 @@ void emit_trampoline(std::ostream &o, const Row &r, const std::string &slot,
 // the slot whatever it is; the slot is then read again.
 void emit_stub(std::ostream &o, const Row &r, const std::string &label) {
   if (is_vm_form(r.form)) return emit_vm_stub(o, r, label);
-  Layout l = layout_of(r.params);
+  bool ref = r.form == "ref" || r.form == "ref-call";
+  Layout l = layout_of(ref ? ref_saved(r) : r.params);
   int frame = 16;
   std::vector<int> offsets;
   for (const Place &p : l.params) {

@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "gen.h"
 
@@ -38,3 +39,24 @@ void emit_adapter(std::ostream &o, const Row &r, const std::string &slot,
 // The slot's symbol: <function>.FunctionAddress; a by-reference unit's
 // <function>.funct_ptr, or .func_64_ptr for a _64 name.
 std::string slot_name(const Row &r);
+
+// The statistics families' reading adapters (ref, ref-call), the cell form
+// and the verbose form (stats_forms.cpp).
+std::string check_ref(const Row &r);
+std::string ref_saved(const Row &r);  // what the slow path keeps: one P per register argument
+void emit_ref_transfer(std::ostream &o, const Row &r);
+void emit_cell_transfer(std::ostream &o);
+void emit_verbose_trampoline(std::ostream &o, const Row &r, const std::vector<std::string> &slots,
+                             const std::vector<std::string> &links,
+                             const std::vector<std::string> &stubs);
+
+// The interface-layer choosers (chooser.cpp): their cells, the unit's copy
+// of the interface code shared by the rows of one link name and two slots
+// per row; the entry; the two helpers emitted once per chunk.
+struct ChooserCells {
+  std::string copy, narrow, wide;
+};
+ChooserCells chooser_cells(const Row &r);
+std::string check_chooser(const Row &r);
+void emit_chooser(std::ostream &o, const Row &r, const std::string &link);
+void emit_chooser_helpers(std::ostream &o, const Row &r);

@@ -15,14 +15,17 @@ struct Row {
   std::string function;              // defining name
   std::vector<std::string> aliases;  // further exported names of the same trampoline
                                      // (byref: the adapter, a function of its own)
-  std::string link;                  // text passed to the resolver
+  std::string link;                  // text passed to the resolver (verbose form: two, comma-separated)
   std::string params;                // declared classes, one letter each (see table.cpp)
   char result = '-';                 // '-' or a class letter
   int chars = 0;                     // CHARACTER arguments: a hidden length of 1 each
   bool batch = false;                // a 64-bit 0 appended after the explicit arguments
   std::string resolver;              // std, dev0..dev8, cdft, cdftcore
-  std::string form;                  // jump, jump-va, setter, call, repass, byref, vm-... (vm_forms.h)
+  std::string form;                  // jump, jump-va, setter, call, repass, byref, ref, ref-call,
+                                     // cell, verbose, choose, choose-ref, vm-... (vm_forms.h)
   std::string ending;                // fatal, silent, hook
+  std::vector<std::string> slots;    // shared slots named by the table (verbose: two);
+                                     // empty: slot_name() derives the slot
   int line = 0;                      // where it stood in its table
   std::string slot;                  // rows expanded from a vector-math unit or control: their
                                      // shared slot's label (else slot_name() derives one)

@@ -12,9 +12,11 @@
 
 namespace {
 
-const char *const kColumns[] = {"function", "aliases", "link",     "params", "result",
-                                "chars",    "batch",   "resolver", "form",   "ending"};
+const char *const kColumns[] = {"function", "aliases", "link", "params", "result", "chars",
+                                "batch",    "resolver", "form", "ending", "slot"};
+// The slot column is optional: a table without it gives each row its own slot.
 constexpr size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
+constexpr size_t kRequiredColumns = kColumnCount - 1;
 
 // I 32-bit integer, P 64-bit integer or pointer, B single byte (re-extended),
 // L a caller's 32-bit hidden length passed on sign-extended to 64 bits,
@@ -23,6 +25,10 @@ constexpr size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 // R 12-byte record by value (8 + 4 bytes), M further addresses on the
 // caller's stack, left there.
 const std::string kParamClasses = "IPBLSDCZQRM";
+// The statistics adapters read their caller's arguments (see stats_forms.cpp),
+// the choosers take argument kinds (see chooser.cpp).
+const std::string kRefCodes = "Piqnfdum";
+const std::string kChooserKinds = "HAIOP";
 
 const char *const kResolvers[] = {"std",  "dev0", "dev1", "dev2", "dev3",    "dev4",
                                   "dev5", "dev6", "dev7", "dev8", "cdft", "cdftcore"};
@@ -30,7 +36,8 @@ const char *const kResolvers[] = {"std",  "dev0", "dev1", "dev2", "dev3",    "de
 // the table lists it for the export set and the stand-ins, nothing is emitted.
 // vm-unit, vm-control: one row stands for every name variant (vm_forms.h).
 const char *const kForms[] = {"jump", "jump-va", "setter",  "call",      "repass",
-                              "own",  "byref",   "vm-unit", "vm-control"};
+                              "own",  "byref",   "vm-unit", "vm-control", "ref",
+                              "ref-call", "cell", "verbose", "choose", "choose-ref"};
 // status: the own entries that report an empty slot as a status value.
 const char *const kEndings[] = {"fatal", "silent", "hook", "status"};
 
@@ -57,16 +64,22 @@ bool small_count(const std::string &v, int max, int &out) {
   return out <= max;
 }
 
+const std::string &param_alphabet(const std::string &form) {
+  if (form == "ref" || form == "ref-call") return kRefCodes;
+  if (form == "choose" || form == "choose-ref") return kChooserKinds;
+  return kParamClasses;
+}
+
 // Returns an error text, or "" when the row is sound.
 std::string parse_row(const std::vector<std::string> &c, Row &r) {
-  for (size_t i = 0; i < kColumnCount; ++i)
+  for (size_t i = 0; i < c.size(); ++i)
     if (c[i].empty()) return std::string("empty cell in column ") + kColumns[i];
   r.function = c[0];
   if (c[1] != "-") r.aliases = split(c[1], ',');
   r.link = c[2];
   r.params = c[3] == "-" ? "" : c[3];
   bool vm = is_vm_table_form(c[8]);  // classes of its own, checked where it is expanded
-  if (!vm && r.params.find_first_not_of(kParamClasses) != std::string::npos)
+  if (!vm && r.params.find_first_not_of(param_alphabet(c[8])) != std::string::npos)
     return "unknown parameter class in '" + c[3] + "'";
   if (c[4].size() != 1 ||
       (!vm && ((c[4] != "-" && kParamClasses.find(c[4]) == std::string::npos) || c[4] == "B" ||
@@ -87,6 +100,11 @@ std::string parse_row(const std::vector<std::string> &c, Row &r) {
   if (r.ending == "status" && r.form != "own") return "only an own entry has the status ending";
   for (const std::string &a : r.aliases)
     if (a.empty()) return "empty alias";
+  if (c.size() == kColumnCount && c[10] != "-") r.slots = split(c[10], ',');
+  if ((r.form == "verbose") != (r.slots.size() == 2) || r.slots.size() > 2)
+    return "the verbose form, and only it, names two slots";
+  if ((r.form == "verbose") != (r.link.find(',') != std::string::npos))
+    return "the verbose form, and only it, names two link names";
   return "";
 }
 
@@ -108,7 +126,8 @@ bool load_table(const std::string &path, const std::string &family, Table &out) 
       return false;
     };
     std::vector<std::string> cells = split(line, '\t');
-    if (cells.size() != kColumnCount) return fail("expected 10 columns");
+    if (cells.size() != kColumnCount && cells.size() != kRequiredColumns)
+      return fail("expected 10 or 11 columns");
     Row row;
     row.line = number;
     std::string why = parse_row(cells, row);
@@ -154,7 +173,8 @@ bool collect_link_names(int argc, char **argv, int first, std::set<std::string> 
     }
     Table t;
     if (!load_table(a, "links", t)) return false;
-    for (const Row &r : t.rows) links.insert(r.link);
+    for (const Row &r : t.rows)
+      for (const std::string &link : split(r.link, ',')) links.insert(link);
   }
   return true;
 }

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "emit.h"
@@ -52,42 +54,100 @@ bool write_file(const std::string &path, const std::string &text) {
   return true;
 }
 
+// The slots a row reads: its own, or the shared ones its table names.
+std::vector<std::string> slots_of(const Row &r) {
+  if (r.form == "choose" || r.form == "choose-ref") {
+    ChooserCells c = chooser_cells(r);
+    return {c.copy, c.narrow, c.wide};
+  }
+  if (!r.slots.empty()) return r.slots;
+  return {slot_name(r)};
+}
+
+std::vector<std::string> split_links(const std::string &text) {
+  std::vector<std::string> links;
+  std::istringstream in(text);
+  for (std::string link; std::getline(in, link, ',');) links.push_back(link);
+  return links;
+}
+
 // One chunk: its rows' slots, link names, trampolines and the stubs they use.
 std::string emit_chunk(const Table &t, size_t begin, size_t end) {
   std::ostringstream o;
   emit_file_begin(o, t.family + " trampolines");
   std::map<std::string, std::string> stubs;  // key -> label
   std::map<std::string, const Row *> stub_rows, helper_rows;
+  std::set<std::string> cells;
   std::deque<Row> entries;  // the C entries of by-reference units
-  std::string link;
-  for (size_t i = begin; i < end; ++i) {
-    const Row &r = t.rows[i];
-    if (r.form == "own") continue;  // defined by the family's own code
-    std::string slot = slot_name(r);
-    if (i == begin || slot != slot_name(t.rows[i - 1])) {  // rows sharing a slot stand together
-      link = ".Llink_" + std::to_string(i);
-      emit_slot(o, slot);
-      emit_string(o, link, r.link);
-    }
-    if (r.form == "repass") {
-      emit_repass_trampoline(o, r, slot, link);
-      helper_rows.emplace(resolve_helper(r), &r);
-      continue;
-    }
-    const Row &e = r.form == "byref" ? entries.emplace_back(c_entry(r)) : r;
-    std::string key = stub_key(e);
+  std::deque<Row> paths;    // the two paths of a verbose row, as rows of their own
+  const Row *chooser = nullptr;
+  auto stub_of = [&](const Row &r) {
+    std::string key = stub_key(r);
     auto it = stubs.find(key);
     if (it == stubs.end()) {
       it = stubs.emplace(key, "slow_path_" + std::to_string(stubs.size())).first;
-      stub_rows[key] = &e;
+      stub_rows[key] = &r;
     }
-    emit_trampoline(o, e, slot, link, it->second);
-    if (r.form == "byref") emit_adapter(o, r, slot, link, it->second);
+    return it->second;
+  };
+  for (size_t i = begin; i < end; ++i) {
+    const Row &r = t.rows[i];
+    if (r.form == "own") continue;  // defined by the family's own code
+    std::vector<std::string> slots = slots_of(r), links;
+    for (const std::string &slot : slots)
+      if (cells.insert(slot).second) emit_slot(o, slot);
+    for (const std::string &text : split_links(r.link)) {
+      links.push_back(".Llink_" + std::to_string(i) + "_" + std::to_string(links.size()));
+      emit_string(o, links.back(), text);
+    }
+    if (r.form == "repass") {
+      emit_repass_trampoline(o, r, slots[0], links[0]);
+      helper_rows.emplace(resolve_helper(r), &r);
+    } else if (r.form == "choose" || r.form == "choose-ref") {
+      emit_chooser(o, r, links[0]);
+      chooser = &r;
+    } else if (r.form == "verbose") {
+      paths.push_back(r);
+      paths.back().form = "jump";
+      paths.push_back(r);
+      paths.back().form = "cell";
+      emit_verbose_trampoline(o, r, slots, links,
+                              {stub_of(paths[paths.size() - 2]), stub_of(paths.back())});
+    } else if (r.form == "byref") {
+      const Row &e = entries.emplace_back(c_entry(r));
+      std::string stub = stub_of(e);
+      emit_trampoline(o, e, slots[0], links[0], stub);
+      emit_adapter(o, r, slots[0], links[0], stub);
+    } else {
+      emit_trampoline(o, r, slots[0], links[0], stub_of(r));
+    }
   }
   for (const auto &s : stubs) emit_stub(o, *stub_rows[s.first], s.second);
   for (const auto &h : helper_rows) emit_resolve_helper(o, *h.second);
+  if (chooser != nullptr) emit_chooser_helpers(o, *chooser);
   emit_file_end(o);
   return o.str();
+}
+
+// Rows that name a shared cell in their table, and the choosers of one unit,
+// must land in one chunk: cells are file-local. (Rows that share a slot by
+// its derived name stand together and are kept together by the chunking.)
+bool shared_cells_in_one_chunk(const Table &t, size_t per, const std::string &path) {
+  std::map<std::string, size_t> chunk_of;
+  for (size_t i = 0; i < t.rows.size(); ++i) {
+    std::vector<std::string> cells = t.rows[i].slots;
+    if (t.rows[i].form == "choose" || t.rows[i].form == "choose-ref")
+      cells.push_back(chooser_cells(t.rows[i]).copy);
+    for (const std::string &cell : cells) {
+      auto it = chunk_of.emplace(cell, i / per).first;
+      if (it->second != i / per) {
+        std::fprintf(stderr, "%s:%d: %s shares %s across chunks\n", path.c_str(),
+                     t.rows[i].line, t.rows[i].function.c_str(), cell.c_str());
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -117,6 +177,7 @@ int run_trampolines(int argc, char **argv) {
   }
   // Chunks of about equal size; a slot's rows stay in one chunk.
   size_t per = (t.rows.size() + opt.chunks - 1) / opt.chunks, end = 0;
+  if (!shared_cells_in_one_chunk(t, std::max<size_t>(per, 1), opt.table)) return 1;
   for (long k = 0; k < opt.chunks; ++k) {
     size_t begin = end;
     end = std::max(begin, std::min(t.rows.size(), (k + 1) * per));

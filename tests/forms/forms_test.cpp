@@ -71,6 +71,9 @@ std::vector<Shape> shapes() {
     for (const TableRow &r : read_table(table)) {
       if (r.form == "own") continue;  // the family's own code, tested with it
       if (r.form.compare(0, 3, "vm-") == 0) continue;  // vector-math forms: tests/vm
+      if (r.form.compare(0, 3, "ref") == 0 || r.form.compare(0, 6, "choose") == 0 ||
+          r.form == "cell" || r.form == "verbose")
+        continue;  // statistics forms: stats_forms_test
       std::string lib = device_library(r.resolver);
       by_shape.emplace(shape_key(r), Shape{r, lib});
     }
