@@ -179,6 +179,12 @@ void emit_chooser(std::ostream &o, const Row &r, const std::string &link) {
   emit_entry_end(o, names);
 }
 
+// A unit's copy of the interface code: 32 bits, -1 until its first call.
+void emit_interface_copy(std::ostream &o, const std::string &label) {
+  o << "\t.data\n\t.p2align 2\n\t.type " << label << ", @object\n\t.size " << label
+    << ", 4\n" << label << ":\n\t.long -1\n";
+}
+
 void emit_chooser_helpers(std::ostream &o, const Row &r) {
   emit_saving_helper(o, r, kDecide, false);
   emit_saving_helper(o, r, kResolve, true);

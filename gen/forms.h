@@ -58,5 +58,6 @@ struct ChooserCells {
 };
 ChooserCells chooser_cells(const Row &r);
 std::string check_chooser(const Row &r);
+void emit_interface_copy(std::ostream &o, const std::string &label);
 void emit_chooser(std::ostream &o, const Row &r, const std::string &link);
 void emit_chooser_helpers(std::ostream &o, const Row &r);

@@ -55,8 +55,8 @@ std::string address(std::ostream &o, int k, int frame) {
 
 // Emits one move into `dest` (a 64-bit register name; its 32-bit name in
 // dest32). INTEGERs of the interface width: 8 bytes when the decided
-// interface code has bit 0 set, else 4 bytes sign-extended; never more than
-// the caller's INTEGER holds.
+// interface code has bit 0 set, else (undecided too) 4 bytes sign-extended;
+// never more than the caller's INTEGER holds.
 void emit_move(std::ostream &o, const Move &m, int frame, const std::string &dest,
                const std::string &dest32) {
   switch (m.code) {
@@ -78,12 +78,15 @@ void emit_move(std::ostream &o, const Move &m, int frame, const std::string &des
     case 'n': {
       std::string at = address(o, m.from, frame);
       ins(o) << "testb $1, qnt_interface(%rip)\n";
-      ins(o) << "jnz 7f\n";
-      ins(o) << "movslq " << at << ", " << dest << "\n";
-      ins(o) << "jmp 8f\n";
+      ins(o) << "jz 7f\n";
+      ins(o) << "cmpl $-1, qnt_interface(%rip)\n";
+      ins(o) << "jne 8f\n";
       o << "7:\n";
-      ins(o) << "movq " << at << ", " << dest << "\n";
+      ins(o) << "movslq " << at << ", " << dest << "\n";
+      ins(o) << "jmp 9f\n";
       o << "8:\n";
+      ins(o) << "movq " << at << ", " << dest << "\n";
+      o << "9:\n";
       break;
     }
     case 'u': ins(o) << "movl $1, " << dest32 << "\n"; break;

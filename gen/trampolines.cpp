@@ -58,7 +58,7 @@ bool write_file(const std::string &path, const std::string &text) {
 std::vector<std::string> slots_of(const Row &r) {
   if (r.form == "choose" || r.form == "choose-ref") {
     ChooserCells c = chooser_cells(r);
-    return {c.copy, c.narrow, c.wide};
+    return {c.narrow, c.wide};
   }
   if (!r.slots.empty()) return r.slots;
   return {slot_name(r)};
@@ -104,6 +104,8 @@ std::string emit_chunk(const Table &t, size_t begin, size_t end) {
       emit_repass_trampoline(o, r, slots[0], links[0]);
       helper_rows.emplace(resolve_helper(r), &r);
     } else if (r.form == "choose" || r.form == "choose-ref") {
+      std::string copy = chooser_cells(r).copy;
+      if (cells.insert(copy).second) emit_interface_copy(o, copy);
       emit_chooser(o, r, links[0]);
       chooser = &r;
     } else if (r.form == "verbose") {
