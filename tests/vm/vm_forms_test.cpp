@@ -3,11 +3,14 @@
 // (slow path) and a later one (fast path) with poisoned registers and stack
 // sentinels, against the recording stand-ins. What reaches the routine, what
 // VMLSETMODE_ passes on, what comes back, what is left of the caller's stack
-// and callee-saved registers. Each case runs in a process of its own, so its
-// first call always meets an empty slot.
+// and callee-saved registers. Each case runs in a child process of its own,
+// so its first call always meets an empty slot.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -109,10 +112,7 @@ void expect_value(char cls, int width, const uint8_t *cell, uint64_t reg_in, con
   }
 }
 
-class VmForms : public ::testing::TestWithParam<Case> {};
-
-TEST_P(VmForms, SlowThenFastPath) {
-  const TableRow &row = GetParam().row;
+void slow_then_fast_path(const TableRow &row) {
   void *entry = dlsym(RTLD_DEFAULT, row.names[0].c_str());
   ASSERT_NE(entry, nullptr);
   bool wrapper = row.form == "vm-cwrap" || row.form == "vm-fwrap";
@@ -195,6 +195,25 @@ TEST_P(VmForms, SlowThenFastPath) {
     EXPECT_EQ(std::memcmp(out.stack, sent.stack, sizeof sent.stack), 0) << "caller's stack words";
     EXPECT_TRUE(harness_preserved(&out));
   }
+}
+
+class VmForms : public ::testing::TestWithParam<Case> {};
+
+// The names of one unit share a slot, and the parent never calls an entry:
+// a child forked per case meets empty slots without a process start.
+TEST_P(VmForms, SlowThenFastPath) {
+  std::fflush(stdout);
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    slow_then_fast_path(GetParam().row);
+    std::fflush(stdout);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the case failed in its child (its messages are above), status " << status;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, VmForms, ::testing::ValuesIn(cases()),
