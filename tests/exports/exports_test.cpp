@@ -183,20 +183,13 @@ TEST_F(Exports, EveryFunctionStartsWithEndbr64AndDataIsData) {
   }
 }
 
-// The whole library: 66,030 function names and 11 data objects. Families
-// land one by one, each checked against its own totals above; the whole is
-// checked once its names are all in the build, and never may the build hold
-// more.
-TEST_F(Exports, WholeLibraryOnceEveryFamilyIsIn) {
+// The whole library: 66,030 function names and 11 data objects, beside the
+// per-family totals above.
+TEST_F(Exports, WholeLibrary) {
   constexpr size_t kFunctions = 66030, kObjects = 11;
   size_t functions = 0, objects = 0;
   for (const auto &s : lib->exported) (s.second.type == STT_FUNC ? functions : objects) += 1;
-  EXPECT_LE(functions, kFunctions);
-  EXPECT_LE(objects, kObjects);
-  if (functions < kFunctions) {
-    GTEST_SKIP() << functions << " of the library's " << kFunctions
-                 << " function names are in this build";
-  }
+  EXPECT_EQ(functions, kFunctions);
   EXPECT_EQ(objects, kObjects);
 }
 
