@@ -270,8 +270,7 @@ TEST(Names, LapackeFormsAndTwinsResolveApart) {
 
 extern "C" int QNT_Set_Threading_Layer(int code);
 
-int main(int argc, char **argv) {
-  QNT_Set_Threading_Layer(1);  // sequential: no threading runtime needed
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+namespace {
+// The sequential layer, chosen before any test runs: no threading runtime.
+const int kLayer = QNT_Set_Threading_Layer(1);
+}  // namespace

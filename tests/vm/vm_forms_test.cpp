@@ -225,8 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, VmForms, ::testing::ValuesIn(cases()),
 
 extern "C" int QNT_Set_Threading_Layer(int code);
 
-int main(int argc, char **argv) {
-  QNT_Set_Threading_Layer(1);  // sequential: no threading runtime needed
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+namespace {
+// The sequential layer, chosen before any test runs: no threading runtime.
+const int kLayer = QNT_Set_Threading_Layer(1);
+}  // namespace
