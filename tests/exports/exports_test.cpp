@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "library_file.h"
 #include "table_rows.h"
 
 namespace {
@@ -67,42 +68,6 @@ std::vector<Family> families() {
   return out;
 }
 
-struct Symbol {
-  uint64_t value;
-  int type;
-};
-
-struct Library {
-  std::string bytes;
-  std::map<std::string, Symbol> exported;  // defined dynamic symbols
-  uint64_t file_offset(uint64_t vaddr) const {
-    auto *eh = reinterpret_cast<const Elf64_Ehdr *>(bytes.data());
-    auto *ph = reinterpret_cast<const Elf64_Phdr *>(bytes.data() + eh->e_phoff);
-    for (int i = 0; i < eh->e_phnum; ++i)
-      if (ph[i].p_type == PT_LOAD && vaddr >= ph[i].p_vaddr &&
-          vaddr < ph[i].p_vaddr + ph[i].p_filesz)
-        return vaddr - ph[i].p_vaddr + ph[i].p_offset;
-    return 0;
-  }
-};
-
-Library read_library() {
-  Library lib;
-  std::ifstream f(QNT_LIBRARY, std::ios::binary);
-  lib.bytes.assign(std::istreambuf_iterator<char>(f), {});
-  auto *eh = reinterpret_cast<const Elf64_Ehdr *>(lib.bytes.data());
-  auto *sh = reinterpret_cast<const Elf64_Shdr *>(lib.bytes.data() + eh->e_shoff);
-  for (int i = 0; i < eh->e_shnum; ++i) {
-    if (sh[i].sh_type != SHT_DYNSYM) continue;
-    const char *strtab = lib.bytes.data() + sh[sh[i].sh_link].sh_offset;
-    auto *sym = reinterpret_cast<const Elf64_Sym *>(lib.bytes.data() + sh[i].sh_offset);
-    for (size_t k = 0; k < sh[i].sh_size / sizeof(Elf64_Sym); ++k)
-      if (sym[k].st_shndx != SHN_UNDEF && ELF64_ST_BIND(sym[k].st_info) != STB_LOCAL)
-        lib.exported[strtab + sym[k].st_name] = {sym[k].st_value, ELF64_ST_TYPE(sym[k].st_info)};
-  }
-  return lib;
-}
-
 // Rows of a family table: each trampoline's names, the defining name first.
 // A by-reference unit is two trampolines: its C entry and its adapter.
 std::vector<std::vector<std::string>> read_rows(const std::string &family) {
@@ -117,18 +82,9 @@ std::vector<std::vector<std::string>> read_rows(const std::string &family) {
   return rows;
 }
 
-std::string run(const std::string &command) {
-  std::string out;
-  FILE *p = popen(command.c_str(), "r");
-  char buf[4096];
-  for (size_t n; p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  if (p != nullptr) pclose(p);
-  return out;
-}
-
 class Exports : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { lib = new Library(read_library()); }
+  static void SetUpTestSuite() { lib = new Library(read_library(QNT_LIBRARY)); }
   static Library *lib;
 };
 Library *Exports::lib;

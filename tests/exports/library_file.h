@@ -1,0 +1,61 @@
+// The built library as a file: its bytes and its exported dynamic symbols;
+// and what a command prints, for the tools that read the file.
+#ifndef QNT_TESTS_LIBRARY_FILE_H
+#define QNT_TESTS_LIBRARY_FILE_H
+
+#include <elf.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+struct Symbol {
+  uint64_t value, size;
+  int type;
+};
+
+struct Library {
+  std::string bytes;
+  std::map<std::string, Symbol> exported;  // defined dynamic symbols
+  uint64_t file_offset(uint64_t vaddr) const {
+    auto *eh = reinterpret_cast<const Elf64_Ehdr *>(bytes.data());
+    auto *ph = reinterpret_cast<const Elf64_Phdr *>(bytes.data() + eh->e_phoff);
+    for (int i = 0; i < eh->e_phnum; ++i)
+      if (ph[i].p_type == PT_LOAD && vaddr >= ph[i].p_vaddr &&
+          vaddr < ph[i].p_vaddr + ph[i].p_filesz)
+        return vaddr - ph[i].p_vaddr + ph[i].p_offset;
+    return 0;
+  }
+};
+
+inline Library read_library(const char *path) {
+  Library lib;
+  std::ifstream f(path, std::ios::binary);
+  lib.bytes.assign(std::istreambuf_iterator<char>(f), {});
+  auto *eh = reinterpret_cast<const Elf64_Ehdr *>(lib.bytes.data());
+  auto *sh = reinterpret_cast<const Elf64_Shdr *>(lib.bytes.data() + eh->e_shoff);
+  for (int i = 0; i < eh->e_shnum; ++i) {
+    if (sh[i].sh_type != SHT_DYNSYM) continue;
+    const char *strtab = lib.bytes.data() + sh[sh[i].sh_link].sh_offset;
+    auto *sym = reinterpret_cast<const Elf64_Sym *>(lib.bytes.data() + sh[i].sh_offset);
+    for (size_t k = 0; k < sh[i].sh_size / sizeof(Elf64_Sym); ++k)
+      if (sym[k].st_shndx != SHN_UNDEF && ELF64_ST_BIND(sym[k].st_info) != STB_LOCAL)
+        lib.exported[strtab + sym[k].st_name] = {sym[k].st_value, sym[k].st_size,
+                                                 ELF64_ST_TYPE(sym[k].st_info)};
+  }
+  return lib;
+}
+
+inline std::string run(const std::string &command) {
+  std::string out;
+  FILE *p = popen(command.c_str(), "r");
+  char buf[4096];
+  for (size_t n; p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  if (p != nullptr) pclose(p);
+  return out;
+}
+
+#endif
