@@ -222,10 +222,9 @@ void emit_adapter(std::ostream &o, const Row &r, const std::string &slot,
   ins(o) << "movq " << slot << "(%rip), %rax\n";
   ins(o) << "testq %rax, %rax\n";
   ins(o) << "jz 1f\n";
-  if (jumps) {
-    ins(o) << "jmp *%rax\n";
-  } else {
-    ins(o) << "call *%rax\n";
+  ins(o) << (jumps ? "jmp *%rax\n" : "call *%rax\n");
+  emit_fast_path_end(o);
+  if (!jumps) {
     o << "2:\n";
     ins(o) << "addq $" << area << ", %rsp\n\t.cfi_adjust_cfa_offset -" << area << "\n";
     ins(o) << "ret\n\t.cfi_adjust_cfa_offset " << area << "\n";

@@ -67,6 +67,7 @@ void emit_branch_transfer(std::ostream &o, const Row &r, bool wide, const std::s
   bool call = wide ? byref && wide_calls(r) : n > kIntArgRegs;
   if (!call) {
     ins(o) << "jmp *%rax\n";
+    emit_fast_path_end(o);
     return;
   }
   int words = n - kIntArgRegs;
@@ -84,6 +85,7 @@ void emit_branch_transfer(std::ostream &o, const Row &r, bool wide, const std::s
     ins(o) << "movq %r11, " << 8 * w << "(%rsp)\n";
   }
   ins(o) << "call *%rax\n";
+  emit_fast_path_end(o);
   ins(o) << "addq $" << area << ", %rsp\n\t.cfi_adjust_cfa_offset -" << area << "\n";
   ins(o) << "ret\n";
 }

@@ -45,6 +45,7 @@ void emit_call(std::ostream &o, const Layout &l, const std::vector<int> &on_stac
   for (size_t j = 0; j < on_stack.size(); ++j)
     ins(o) << "movq $" << on_stack[j] << ", " << 8 * (l.stack + int(j)) << "(%rsp)\n";
   ins(o) << "call *%rax\n";
+  emit_fast_path_end(o);
   ins(o) << "addq $" << area << ", %rsp\n\t.cfi_adjust_cfa_offset -" << area << "\n";
   ins(o) << "ret\n";
 }
@@ -69,6 +70,7 @@ void emit_transfer(std::ostream &o, const Row &r) {
   } else {
     ins(o) << "jmp *%rax\n";
   }
+  emit_fast_path_end(o);
 }
 
 // The ending taken when the slot is still null after resolution, entered

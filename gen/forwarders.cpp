@@ -29,7 +29,7 @@ int run_forwarders(int argc, char **argv) {
     std::string id = std::to_string(n++);
     emit_slot(o, ".Lforward_slot_" + id);
     emit_string(o, ".Lforward_name_" + id, link);
-    emit_entry_begin(o, {link});
+    emit_routine_begin(o, link);
     ins(o) << "movq .Lforward_slot_" << id << "(%rip), %r11\n";
     ins(o) << "testq %r11, %r11\n";
     ins(o) << "jz 1f\n";

@@ -24,7 +24,7 @@ int run_probes(int argc, char **argv) {
   for (const std::string &link : links) {
     std::string label = ".Lprobe_name_" + std::to_string(n++);
     emit_string(o, label, link);
-    emit_entry_begin(o, {link});
+    emit_routine_begin(o, link);
     ins(o) << "leaq " << label << "(%rip), %r11\n";
     ins(o) << "jmp probe_capture\n";
     emit_entry_end(o, {link});

@@ -76,6 +76,7 @@ void emit_repass_trampoline(std::ostream &o, const Row &r, const std::string &sl
   emit_widening(o, l);
   ins(o) << "movq " << slot << "(%rip), %r11\n";
   ins(o) << "call *%r11\n";
+  emit_fast_path_end(o);
   ins(o) << "addq $" << frame << ", %rsp\n\t.cfi_adjust_cfa_offset -" << frame << "\n";
   ins(o) << "ret\n";
   emit_entry_end(o, names);

@@ -171,11 +171,9 @@ void emit_ref_transfer(std::ostream &o, const Row &r) {
       emit_move(o, m, area, reg64(m.to), reg32(m.to));
     }
   }
-  if (!call) {
-    ins(o) << "jmp *%rax\n";
-    return;
-  }
-  ins(o) << "call *%rax\n";
+  ins(o) << (call ? "call *%rax\n" : "jmp *%rax\n");
+  emit_fast_path_end(o);
+  if (!call) return;
   ins(o) << "addq $" << area << ", %rsp\n\t.cfi_adjust_cfa_offset -" << area << "\n";
   ins(o) << "ret\n";
 }
@@ -191,6 +189,7 @@ void emit_cell_transfer(std::ostream &o) {
   ins(o) << "movl $1, %edx\n";
   ins(o) << "leaq 8(%rsp), %rcx\n";
   ins(o) << "call *%rax\n";
+  emit_fast_path_end(o);
   ins(o) << "addq $24, %rsp\n\t.cfi_adjust_cfa_offset -24\n";
   ins(o) << "ret\n";
 }
@@ -219,6 +218,7 @@ void emit_verbose_trampoline(std::ostream &o, const Row &r, const std::vector<st
   ins(o) << "testq %rax, %rax\n";
   ins(o) << "jz 1f\n";
   ins(o) << "jmp *%rax\n";
+  emit_fast_path_end(o);
   o << "1:\n";
   ins(o) << "leaq " << slots[0] << "(%rip), %r10\n";
   ins(o) << "leaq " << links[0] << "(%rip), %r11\n";

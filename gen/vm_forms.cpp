@@ -50,11 +50,9 @@ void emit_fort_transfer(std::ostream &o, const Row &r, int base) {
     std::string to = p.reg >= 0 ? "" : rsp(8 * word++);
     emit_vm_read(o, r.params[k], r.width, pointer_place(k, base + area), p, to);
   }
-  if (area == 0) {
-    ins(o) << "jmp *%rax\n";
-    return;
-  }
-  ins(o) << "call *%rax\n";
+  ins(o) << (area == 0 ? "jmp *%rax\n" : "call *%rax\n");
+  emit_fast_path_end(o);
+  if (area == 0) return;
   ins(o) << "addq $" << area << ", %rsp\n\t.cfi_adjust_cfa_offset -" << area << "\n";
   ins(o) << "ret\n";
 }
