@@ -1,9 +1,11 @@
 // The cost of a trampoline: its fast path against a direct call of the same
-// routine, and a resolution with the libraries already open.
+// routine from the same loop, and a resolution with the libraries already
+// open.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "qnt_core.h"
 #include "qnt_service.h"
@@ -15,33 +17,29 @@ void *core() {
   return handle;
 }
 
-void BM_Trampoline_GetMaxThreads(benchmark::State &state) {
-  QNT_Get_Max_Threads();  // resolved before timing
-  for (auto _ : state) benchmark::DoNotOptimize(QNT_Get_Max_Threads());
+// The real library's or stand-in's routine, as the sibling hands it to the
+// library.
+template <typename T>
+T real(const char *link) {
+  return reinterpret_cast<T>(dlsym(core(), link));
 }
-BENCHMARK(BM_Trampoline_GetMaxThreads);
 
-void BM_Direct_GetMaxThreads(benchmark::State &state) {
-  QNT_Get_Max_Threads();
-  auto direct = reinterpret_cast<int (*)()>(dlsym(core(), "QNT_GET_MAX_THREADS"));
-  benchmark::DoNotOptimize(direct);
-  for (auto _ : state) benchmark::DoNotOptimize(direct());
+// Both sides of a comparison run this very loop, calling through a pointer
+// of the same type: the same instructions at the same place, the same kind
+// of call, the same routine in the end; only what lies between the pointer
+// and the routine differs. noipa: no copy of the loop specialised for a
+// known pointer.
+template <typename F, typename... Args>
+__attribute__((noipa)) void calls(benchmark::State &state, F f, Args... args) {
+  for (auto _ : state) {
+    if constexpr (std::is_void_v<decltype(f(args...))>) {
+      f(args...);
+      benchmark::ClobberMemory();
+    } else {
+      benchmark::DoNotOptimize(f(args...));
+    }
+  }
 }
-BENCHMARK(BM_Direct_GetMaxThreads);
-
-void BM_Trampoline_Lsame(benchmark::State &state) {
-  for (auto _ : state) benchmark::DoNotOptimize(lsame_("a", "a", 1, 1));
-}
-BENCHMARK(BM_Trampoline_Lsame);
-
-void BM_Direct_Lsame(benchmark::State &state) {
-  lsame_("a", "a", 1, 1);
-  auto direct =
-      reinterpret_cast<int (*)(const char *, const char *, int, int)>(dlsym(core(), "LSAME"));
-  benchmark::DoNotOptimize(direct);
-  for (auto _ : state) benchmark::DoNotOptimize(direct("a", "a", 1, 1));
-}
-BENCHMARK(BM_Direct_Lsame);
 
 extern "C" {
 void dgesv_(const int *, const int *, double *, const int *, int *, double *, const int *, int *);
@@ -59,164 +57,141 @@ void vsceil_(const int *, const float *, float *);
 void vmsCeil(int, const float *, float *, long long);
 void VMSCEIL_(const int *, const float *, float *, const int *);
 }
-using ddot_t = decltype(&ddot_);
-using dsymm_t = decltype(&dsymm_);
-using vsmul_t = decltype(&qnt_vm_vsmul_omp_offload_lp64);
-using dgesv_t = decltype(&dgesv_);
-using dgetrs_t = decltype(&dgetrs_);
-using dgemm_t = decltype(&dgemm_);
 
-// The real library's routines, as the sibling hands them to the library.
-template <typename T>
-T real(const char *link) {
-  return reinterpret_cast<T>(dlsym(core(), link));
+// Routines that return at once, so that the entry's share shows: a jump
+// form of the service interface and the character comparison.
+void BM_Trampoline_GetMaxThreads(benchmark::State &state) {
+  calls(state, &QNT_Get_Max_Threads);
 }
+void BM_Direct_GetMaxThreads(benchmark::State &state) {
+  calls(state, real<decltype(&QNT_Get_Max_Threads)>("QNT_GET_MAX_THREADS"));
+}
+BENCHMARK(BM_Trampoline_GetMaxThreads);
+BENCHMARK(BM_Direct_GetMaxThreads);
 
-template <typename Ddot>
-void ddot_n1(benchmark::State &state, Ddot ddot) {
-  const int one = 1;
-  const double x = 1.5, y = 2.5;
-  for (auto _ : state) benchmark::DoNotOptimize(ddot(&one, &x, &one, &y, &one));
+void BM_Trampoline_Lsame(benchmark::State &state) { calls(state, &lsame_, "a", "a", 1, 1); }
+void BM_Direct_Lsame(benchmark::State &state) {
+  calls(state, real<decltype(&lsame_)>("LSAME"), "a", "a", 1, 1);
 }
+BENCHMARK(BM_Trampoline_Lsame);
+BENCHMARK(BM_Direct_Lsame);
+
+// Real BLAS and LAPACK behind the entries: a dot product of one element, a
+// 4x4 product, a 4x4 system factored and solved (the matrix refreshed each
+// time) and a solve with one right-hand side from a kept factorization.
+const int kOne = 1, kFour = 4;
+const double kX = 1.5, kY = 2.5, kAlpha = 1;
+double a4[16], b4[16], c4[16];
+const double kSystem[16] = {4, 1, 0, 2, 1, 5, 1, 0, 0, 1, 6, 1, 2, 0, 1, 7};
+
+void BM_Trampoline_Ddot1(benchmark::State &state) {
+  calls(state, &ddot_, &kOne, &kX, &kOne, &kY, &kOne);
+}
+void BM_Direct_Ddot1(benchmark::State &state) {
+  calls(state, real<decltype(&ddot_)>("DDOT"), &kOne, &kX, &kOne, &kY, &kOne);
+}
+BENCHMARK(BM_Trampoline_Ddot1);
+BENCHMARK(BM_Direct_Ddot1);
 
 template <typename Dgemm>
 void dgemm_4x4(benchmark::State &state, Dgemm dgemm) {
-  const int four = 4;
-  const double one = 1;
-  double a[16], b[16], c[16] = {};
-  for (int i = 0; i < 16; ++i) a[i] = b[i] = i;
-  for (auto _ : state) {
-    dgemm("N", "N", &four, &four, &four, &one, a, &four, b, &four, &one, c, &four);
-    benchmark::DoNotOptimize(c);
-  }
+  for (int i = 0; i < 16; ++i) a4[i] = b4[i] = i, c4[i] = 0;
+  calls(state, dgemm, "N", "N", &kFour, &kFour, &kFour, &kAlpha, a4,
+        &kFour, b4, &kFour, &kAlpha, c4, &kFour);
 }
-
-// A 4x4 system: factor and solve (the matrix is refreshed each time), and a
-// solve with one right-hand side from a kept factorization.
-const double kSystem[16] = {4, 1, 0, 2, 1, 5, 1, 0, 0, 1, 6, 1, 2, 0, 1, 7};
-
-template <typename Dgesv>
-void dgesv_4x4(benchmark::State &state, Dgesv dgesv) {
-  const int four = 4, one = 1;
-  int ipiv[4], info;
-  double a[16], b[4];
-  for (auto _ : state) {
-    std::copy(kSystem, kSystem + 16, a);
-    std::fill(b, b + 4, 1.0);
-    dgesv(&four, &one, a, &four, ipiv, b, &four, &info);
-    benchmark::DoNotOptimize(b);
-  }
-}
-
-template <typename Dgetrs>
-void dgetrs_1(benchmark::State &state, Dgetrs dgetrs) {
-  const int four = 4, one = 1;
-  int ipiv[4], info;
-  double lu[16], b[4] = {1, 1, 1, 1};
-  std::copy(kSystem, kSystem + 16, lu);
-  dgesv_(&four, &one, lu, &four, ipiv, b, &four, &info);
-  for (auto _ : state) {
-    dgetrs("N", &four, &one, lu, &four, ipiv, b, &four, &info);
-    benchmark::DoNotOptimize(b);
-  }
-}
-
-void BM_Trampoline_Dgesv4x4(benchmark::State &state) { dgesv_4x4(state, &dgesv_); }
-void BM_Direct_Dgesv4x4(benchmark::State &state) { dgesv_4x4(state, real<dgesv_t>("DGESV")); }
-void BM_Trampoline_Dgetrs1(benchmark::State &state) { dgetrs_1(state, &dgetrs_); }
-void BM_Direct_Dgetrs1(benchmark::State &state) { dgetrs_1(state, real<dgetrs_t>("DGETRS")); }
-BENCHMARK(BM_Trampoline_Dgesv4x4);
-BENCHMARK(BM_Direct_Dgesv4x4);
-BENCHMARK(BM_Trampoline_Dgetrs1);
-BENCHMARK(BM_Direct_Dgetrs1);
-
-void BM_Trampoline_Ddot1(benchmark::State &state) { ddot_n1(state, &ddot_); }
-void BM_Direct_Ddot1(benchmark::State &state) { ddot_n1(state, real<ddot_t>("DDOT")); }
 void BM_Trampoline_Dgemm4x4(benchmark::State &state) { dgemm_4x4(state, &dgemm_); }
-void BM_Direct_Dgemm4x4(benchmark::State &state) { dgemm_4x4(state, real<dgemm_t>("DGEMM")); }
-BENCHMARK(BM_Trampoline_Ddot1);
-BENCHMARK(BM_Direct_Ddot1);
+void BM_Direct_Dgemm4x4(benchmark::State &state) {
+  dgemm_4x4(state, real<decltype(&dgemm_)>("DGEMM"));
+}
 BENCHMARK(BM_Trampoline_Dgemm4x4);
 BENCHMARK(BM_Direct_Dgemm4x4);
 
-// Routines that return at once, so that the trampoline's share shows: a
-// call-form entry (twelve arguments, two hidden lengths appended) and an
-// offload vector-math entry (a jump to the device library's routine).
-void dsymm_0(benchmark::State &state, dsymm_t dsymm) {
-  const int zero = 0;
-  const double one = 1;
-  double a = 0, b = 0, c = 0;
-  for (auto _ : state) {
-    dsymm("L", "U", &zero, &zero, &one, &a, &zero, &b, &zero, &one, &c, &zero);
-    benchmark::ClobberMemory();
-  }
+// The system is copied in before each factorization: the copy is part of
+// both sides alike.
+template <typename Dgesv>
+void refreshed_dgesv(Dgesv dgesv) {
+  static double a[16], b[4];
+  static int ipiv[4], info;
+  std::copy(kSystem, kSystem + 16, a);
+  std::fill(b, b + 4, 1.0);
+  dgesv(&kFour, &kOne, a, &kFour, ipiv, b, &kFour, &info);
 }
-void BM_Trampoline_CallForm_Dsymm(benchmark::State &state) { dsymm_0(state, &dsymm_); }
+void BM_Trampoline_Dgesv4x4(benchmark::State &state) {
+  calls(state, &refreshed_dgesv<decltype(&dgesv_)>, &dgesv_);
+}
+void BM_Direct_Dgesv4x4(benchmark::State &state) {
+  calls(state, &refreshed_dgesv<decltype(&dgesv_)>, real<decltype(&dgesv_)>("DGESV"));
+}
+BENCHMARK(BM_Trampoline_Dgesv4x4);
+BENCHMARK(BM_Direct_Dgesv4x4);
+
+template <typename Dgetrs>
+void dgetrs_1(benchmark::State &state, Dgetrs dgetrs) {
+  static double lu[16], b[4];
+  static int ipiv[4], info;
+  std::copy(kSystem, kSystem + 16, lu);
+  std::fill(b, b + 4, 1.0);
+  dgesv_(&kFour, &kOne, lu, &kFour, ipiv, b, &kFour, &info);
+  calls(state, dgetrs, "N", &kFour, &kOne, lu, &kFour,
+        ipiv, b, &kFour, &info);
+}
+void BM_Trampoline_Dgetrs1(benchmark::State &state) { dgetrs_1(state, &dgetrs_); }
+void BM_Direct_Dgetrs1(benchmark::State &state) {
+  dgetrs_1(state, real<decltype(&dgetrs_)>("DGETRS"));
+}
+BENCHMARK(BM_Trampoline_Dgetrs1);
+BENCHMARK(BM_Direct_Dgetrs1);
+
+// A call-form entry (twelve arguments, two hidden lengths appended) whose
+// routine returns at once.
+const int kZero = 0;
+double d0;
+void BM_Trampoline_CallForm_Dsymm(benchmark::State &state) {
+  calls(state, &dsymm_, "L", "U", &kZero, &kZero, &kAlpha, &kX, &kZero, &kY, &kZero, &kAlpha,
+        &d0, &kZero);
+}
 void BM_Direct_CallForm_Dsymm(benchmark::State &state) {
-  dsymm_0(state, real<dsymm_t>("DSYMM"));
+  calls(state, real<decltype(&dsymm_)>("DSYMM"), "L", "U", &kZero, &kZero, &kAlpha, &kX, &kZero,
+        &kY, &kZero, &kAlpha, &d0, &kZero);
 }
 BENCHMARK(BM_Trampoline_CallForm_Dsymm);
 BENCHMARK(BM_Direct_CallForm_Dsymm);
 
-void vsmul_0(benchmark::State &state, vsmul_t vsmul) {
-  float a = 0, b = 0, r = 0;
-  for (auto _ : state) {
-    vsmul(0, &a, &b, &r, nullptr);
-    benchmark::ClobberMemory();
-  }
-}
+// An offload vector-math entry: a jump to the device library's routine.
+float f0;
 void BM_Trampoline_Offload_Vsmul(benchmark::State &state) {
-  vsmul_0(state, &qnt_vm_vsmul_omp_offload_lp64);
+  calls(state, &qnt_vm_vsmul_omp_offload_lp64, 0, &f0, &f0, &f0, static_cast<void *>(nullptr));
 }
 void BM_Direct_Offload_Vsmul(benchmark::State &state) {
   qnt_vm_vsmul_omp_offload_lp64(0, nullptr, nullptr, nullptr, nullptr);  // loads the device library
   void *device = dlopen("libqnt_sycl_vm.so.5", RTLD_NOW | RTLD_NOLOAD);
-  vsmul_0(state, reinterpret_cast<vsmul_t>(dlsym(device, "qnt_vm_vsmul_omp_offload_lp64")));
+  calls(state,
+        reinterpret_cast<decltype(&qnt_vm_vsmul_omp_offload_lp64)>(
+            dlsym(device, "qnt_vm_vsmul_omp_offload_lp64")),
+        0, &f0, &f0, &f0, static_cast<void *>(nullptr));
 }
 BENCHMARK(BM_Trampoline_Offload_Vsmul);
 BENCHMARK(BM_Direct_Offload_Vsmul);
 
 // A vector function of zero elements: the C name (a jump), the Fortran name
 // (a count read, then a jump) and the accuracy-mode wrappers (two calls of
-// VMLSETMODE_ around a call of the routine, in both conventions).
+// VMLSETMODE_ around a call of the routine, in both conventions), each
+// against the routine called directly with the C convention.
 void BM_Direct_VsCeil(benchmark::State &state) {
-  float a = 0, r = 0;
-  vsCeil(0, &a, &r);
-  auto direct = reinterpret_cast<decltype(&vsCeil)>(dlsym(core(), "vsCeil"));
-  for (auto _ : state) {
-    direct(0, &a, &r);
-    benchmark::ClobberMemory();
-  }
+  vsCeil(0, &f0, &f0);
+  calls(state, real<decltype(&vsCeil)>("vsCeil"), 0, &f0, &f0);
 }
 void BM_Trampoline_VsCeil(benchmark::State &state) {
-  float a = 0, r = 0;
-  for (auto _ : state) {
-    vsCeil(0, &a, &r);
-    benchmark::ClobberMemory();
-  }
+  calls(state, &vsCeil, 0, &f0, &f0);
 }
 void BM_Trampoline_Fortran_VsCeil(benchmark::State &state) {
-  const int zero = 0;
-  float a = 0, r = 0;
-  for (auto _ : state) {
-    vsceil_(&zero, &a, &r);
-    benchmark::ClobberMemory();
-  }
+  calls(state, &vsceil_, &kZero, &f0, &f0);
 }
 void BM_Trampoline_Wrapper_VmsCeil(benchmark::State &state) {
-  float a = 0, r = 0;
-  for (auto _ : state) {
-    vmsCeil(0, &a, &r, 1);
-    benchmark::ClobberMemory();
-  }
+  calls(state, &vmsCeil, 0, &f0, &f0, 1LL);
 }
 void BM_Trampoline_FortranWrapper_VmsCeil(benchmark::State &state) {
-  const int zero = 0, mode = 1;
-  float a = 0, r = 0;
-  for (auto _ : state) {
-    VMSCEIL_(&zero, &a, &r, &mode);
-    benchmark::ClobberMemory();
-  }
+  calls(state, &VMSCEIL_, &kZero, &f0, &f0, &kOne);
 }
 BENCHMARK(BM_Direct_VsCeil);
 BENCHMARK(BM_Trampoline_VsCeil);
