@@ -6,8 +6,10 @@
  * their internal calls (dgemm_, lsame_, xerbla_ ...) bind inside them and
  * never land in libqnt_rt.so.2's trampolines of the same names. Link names
  * ending in "_64" are served by the 64-bit-integer builds. */
+#define _GNU_SOURCE
 #include <ctype.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -55,13 +57,28 @@ static int real_name(const char *link, char *out, size_t size) {
   return wide;
 }
 
+/* A routine the real library itself defines. A lookup through the handle
+ * also searches the library's dependencies, and one of those can be
+ * libqnt_rt.so.2 itself: a process that loaded it under a real library's
+ * name (a link named libblas.so.3) has it answer for the real LAPACK's
+ * libblas.so.3 too, and forwarding to its trampoline would loop. */
+static void *own_routine(void *backend, const char *name) {
+  void *f = dlsym(backend, name);
+  struct link_map *own = NULL, *found = NULL;
+  Dl_info info;
+  if (f == NULL || dlinfo(backend, RTLD_DI_LINKMAP, &own) != 0 ||
+      dladdr1(f, &info, (void **)&found, RTLD_DL_LINKMAP) == 0)
+    return NULL;
+  return found == own ? f : NULL;
+}
+
 /* A routine of the real libraries by its own name, from the 64-bit integer
  * builds when wide is set. */
 void *forward_real(const char *name, int wide) {
   void **backends = wide ? ilp64 : lp64;
   void *f = NULL;
   for (int b = 0; b < kMaxBackends && backends[b] != NULL && f == NULL; ++b)
-    f = dlsym(backends[b], name);
+    f = own_routine(backends[b], name);
   return f;
 }
 

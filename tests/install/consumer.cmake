@@ -1,0 +1,47 @@
+# Builds app.c against the copy installed under PREFIX in one of the ways a
+# user has, and runs it on the sibling stand-ins beside that copy.
+#   readme      the README's compile line after its install command
+#   pkg-config  the flags pkg-config gives for the installed qnt_rt.pc
+#   cmake       a project using find_package and the imported target; and
+#               the versions the installed package accepts and refuses
+#   cmake -DWAY=<way> -DPREFIX=<dir> -DSOURCE=<this directory> -DREADME=<file>
+#         -DCC=<C compiler> -DWORK=<dir> -P consumer.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(app ${SOURCE}/app.c)
+
+if(WAY STREQUAL "readme")
+  readme_block(block "cmake --install build --prefix /opt/qnt")
+  if(NOT block MATCHES "\n(cc [^\n]+)\n$")
+    message(FATAL_ERROR "README: no compile line after the install command")
+  endif()
+  string(REPLACE "/opt/qnt" "${PREFIX}" compile "${CMAKE_MATCH_1}")
+  string(REPLACE "app.c" "${app}" compile "${compile}")
+  separate_arguments(compile UNIX_COMMAND "${compile}")
+  run(${compile})
+  set(program ${WORK}/a.out)
+elseif(WAY STREQUAL "pkg-config")
+  run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/lib/pkgconfig
+      pkg-config --cflags --libs qnt_rt)
+  string(STRIP "${out}" flags)
+  expect("pkg-config --cflags --libs" "${flags}" "-I${PREFIX}/include -L${PREFIX}/lib -lqnt_rt")
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  run(${CC} ${app} ${flags} -o ${WORK}/app)
+  set(program ${WORK}/app)
+elseif(WAY STREQUAL "cmake")
+  set(configure ${CMAKE_COMMAND} -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_C_COMPILER=${CC}
+      -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+  run(${configure} -S ${SOURCE}/versions -B ${WORK}/versions)
+  run(${configure} -S ${SOURCE}/consumer -B ${WORK}/consumer)
+  file(STRINGS ${WORK}/consumer/CMakeCache.txt found REGEX "^qnt_rt_DIR:")
+  expect("package found" "${found}" "qnt_rt_DIR:PATH=${PREFIX}/lib/cmake/qnt_rt")
+  run(${CMAKE_COMMAND} --build ${WORK}/consumer)
+  set(program ${WORK}/consumer/app)
+else()
+  message(FATAL_ERROR "unknown way '${WAY}'")
+endif()
+
+run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${PREFIX}/lib ${program})
+expect("${WAY} program's output" "${out}"
+       "${PREFIX}/lib/libqnt_rt.so.2\nddot 32\ndgesv 0 1 2\nexample core 1.0\n")
