@@ -5,7 +5,7 @@
 #   cmake       a project using find_package and the imported target; and
 #               the versions the installed package accepts and refuses
 #   cmake -DWAY=<way> -DPREFIX=<dir> -DSOURCE=<this directory> -DREADME=<file>
-#         -DCC=<C compiler> -DWORK=<dir> -P consumer.cmake
+#         -DCC=<C compiler> -DPKG_CONFIG=<program> -DWORK=<dir> -P consumer.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -23,7 +23,7 @@ if(WAY STREQUAL "readme")
   set(program ${WORK}/a.out)
 elseif(WAY STREQUAL "pkg-config")
   run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/lib/pkgconfig
-      pkg-config --cflags --libs qnt_rt)
+      ${PKG_CONFIG} --cflags --libs qnt_rt)
   string(STRIP "${out}" flags)
   expect("pkg-config --cflags --libs" "${flags}" "-I${PREFIX}/include -L${PREFIX}/lib -lqnt_rt")
   separate_arguments(flags UNIX_COMMAND "${flags}")

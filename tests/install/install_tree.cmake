@@ -3,7 +3,8 @@
 # package build stages it. The sibling stand-ins are then copied beside the
 # library under PREFIX, where the programs built against it find them.
 #   cmake -DBUILD=<build dir> -DPREFIX=<dir> -DSTAGE=<dir> -DHEADERS=<dir>
-#         -DCONFIG=<build type> -DVERSION=<x.y.z> -DSIBLINGS=<dir> -DWORK=<dir>
+#         -DCONFIG=<build type> -DVERSION=<x.y.z> -DSIBLINGS=<dir> -DPKG_CONFIG=<program>
+#         -DWORK=<dir>
 #         -P install_tree.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 file(REMOVE_RECURSE ${PREFIX} ${STAGE} ${WORK})
@@ -37,7 +38,7 @@ function(check_tree prefix root)
   file(READ_SYMLINK ${root}/lib/libqnt_rt.so link)
   expect("libqnt_rt.so links to" "${link}" "libqnt_rt.so.${major}")
 
-  set(pkg_config ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${root}/lib/pkgconfig pkg-config)
+  set(pkg_config ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${root}/lib/pkgconfig ${PKG_CONFIG})
   foreach(query "--modversion;${VERSION}" "--variable=prefix;${prefix}"
           "--variable=libdir;${prefix}/lib" "--variable=includedir;${prefix}/include")
     list(GET query 0 option)
