@@ -1,10 +1,13 @@
 # Shared by the install test scripts.
 
+# A program that loops (a forwarding cycle, say) fails the test, not CI.
+set(kRunTimeout 120)
+
 # run(<command>...): runs in WORK and fails the test on a non-zero status;
 # the standard output is left in `out`.
 function(run)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc
-                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${WORK} TIMEOUT ${kRunTimeout}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${ARGN}: ${rc}\n${out}${err}")
   endif()

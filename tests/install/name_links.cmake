@@ -34,7 +34,7 @@ foreach(line ${served})
 endforeach()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${PREFIX}/names
-                QNT_THREADING_LAYER=sequential ${PROGRAM}
+                QNT_THREADING_LAYER=sequential ${PROGRAM} TIMEOUT ${kRunTimeout}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 expect("status with the links alone" "${status}" "2")
 expect("standard output with the links alone" "${out}"
