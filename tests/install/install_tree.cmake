@@ -11,7 +11,7 @@ file(REMOVE_RECURSE ${PREFIX} ${STAGE} ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 file(STRINGS ${BUILD}/CMakeCache.txt configured REGEX "^CMAKE_INSTALL_PREFIX:")
-if(configured MATCHES "=${PREFIX}$")
+if(configured MATCHES "^CMAKE_INSTALL_PREFIX:[A-Z]+=(.*)$" AND CMAKE_MATCH_1 STREQUAL PREFIX)
   message(FATAL_ERROR "the test prefix is the configured one: ${configured}")
 endif()
 
