@@ -6,11 +6,13 @@
 #include <elf.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "child_output.h"
 
 struct Symbol {
   uint64_t value, size;
@@ -49,13 +51,17 @@ inline Library read_library(const char *path) {
   return lib;
 }
 
-inline std::string run(const std::string &command) {
-  std::string out;
-  FILE *p = popen(command.c_str(), "r");
-  char buf[4096];
-  for (size_t n; p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  if (p != nullptr) pclose(p);
-  return out;
+// What a tool prints on standard output. It runs without a shell, so a path
+// stays one argument whatever characters it holds.
+inline std::string run(std::vector<std::string> args) {
+  return RunInChild([&args] {
+           std::vector<char *> argv;
+           for (std::string &a : args) argv.push_back(a.data());
+           argv.push_back(nullptr);
+           execvp(argv[0], argv.data());
+           return 127;
+         })
+      .out;
 }
 
 #endif

@@ -39,8 +39,9 @@ function(check_tree prefix root)
   expect("libqnt_rt.so links to" "${link}" "libqnt_rt.so.${major}")
 
   set(pkg_config ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${root}/lib/pkgconfig ${PKG_CONFIG})
-  foreach(query "--modversion;${VERSION}" "--variable=prefix;${prefix}"
-          "--variable=libdir;${prefix}/lib" "--variable=includedir;${prefix}/include")
+  string(REPLACE " " "\\ " written "${prefix}")  # pkg-config's escape of a blank
+  foreach(query "--modversion;${VERSION}" "--variable=prefix;${written}"
+          "--variable=libdir;${written}/lib" "--variable=includedir;${written}/include")
     list(GET query 0 option)
     list(GET query 1 value)
     run(${pkg_config} ${option} qnt_rt)

@@ -20,11 +20,13 @@ if(expected STREQUAL "" OR NOT through EQUAL -1)
   message(FATAL_ERROR "direct run:\n${out}")
 endif()
 
+# The paths reach the block as quoted variables, so that any path is one word.
 readme_block(block "mkdir -p /opt/qnt/names")
-string(REPLACE "/opt/qnt" "${PREFIX}" block "${block}")
-string(REPLACE "./program" "${PROGRAM}" block "${block}")
+string(REPLACE "/opt/qnt" "\"$QNT_PREFIX\"" block "${block}")
+string(REPLACE "./program" "\"$QNT_PROGRAM\"" block "${block}")
 file(WRITE ${WORK}/names.sh "${block}")
-run(${CMAKE_COMMAND} -E env QNT_THREADING_LAYER=sequential bash -e ${WORK}/names.sh)
+run(${CMAKE_COMMAND} -E env QNT_THREADING_LAYER=sequential QNT_PREFIX=${PREFIX}
+    QNT_PROGRAM=${PROGRAM} bash -e ${WORK}/names.sh)
 string(REGEX REPLACE "${results_only}" "" results "${out}")
 expect("results through the name links" "${results}" "${expected}")
 string(REGEX MATCHALL "served [^\n]*\n" served "${out}")
