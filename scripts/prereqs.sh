@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build and test prerequisites on a Debian machine, once.
 set -euo pipefail
-packages=(cmake make g++ gfortran binutils pkg-config libgtest-dev libbenchmark-dev valgrind
+packages=(cmake make g++ clang gfortran binutils pkg-config libgtest-dev libbenchmark-dev valgrind
   libblas-dev libblas64-dev liblapack-dev liblapack64-dev liblapacke-dev liblapacke64-dev libopenblas-dev libopenblas64-dev libfftw3-dev)
 missing=()
 for p in "${packages[@]}"; do
