@@ -7,7 +7,8 @@
  * sparse adapters even before they test their slot, and the arguments past
  * the sixth come from the caller's stack: a call with fewer addresses leaves
  * it reading whatever words the caller's frame holds there. So callp passes
- * this many, more than the widest by-reference name of any table takes. */
+ * this many, more than the widest by-reference name of any table takes;
+ * driver_addresses_test holds every table row to it. */
 enum { QNT_DRIVER_ADDRESSES = 32 };
 
 #endif
