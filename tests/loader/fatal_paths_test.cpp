@@ -190,16 +190,19 @@ const FatalCase kCases[] = {
      "", 0},
     // The inspector-executor sparse BLAS ends silently through both entries
     // of a unit, calling adapters included; the slot stays empty, so the next
-    // call resolves again.
+    // call resolves again. An adapter reads every value through its address
+    // before it tests its slot: the widest one reads through its stack-borne
+    // addresses up to the caller's twentieth stack word.
     {"sparse silent endings", kBare, {}, {},
      {"hook", "call", "qnt_sparse_d_mv", "callp", "QNT_SPARSE_D_MV", "callp",
       "QNT_SPARSE_SET_MM_HINT", "callp", "QNT_SPARSE_Z_TRSM", "call", "qnt_sparse_z_trsm",
-      "callv", "qnt_sparse_d_sv_fwd_ker0"},
+      "callv", "qnt_sparse_d_sv_fwd_ker0", "callp", "QNT_SPARSE_C_BSR__G_N_SYPR_NOTR_CC"},
      {"hooked", CannotResolve("qnt_sparse_d_mv"), "hook 2", "ret 0",
       CannotResolve("qnt_sparse_d_mv"), "hook 2", "ret 0", CannotResolve("qnt_sparse_set_mm_hint"),
       "hook 2", "ret 0", CannotResolve("qnt_sparse_z_trsm"), "hook 2", "ret 0",
       CannotResolve("qnt_sparse_z_trsm"), "hook 2", "ret 0",
-      CannotResolve("qnt_sparse_d_sv_fwd_ker0"), "hook 2", "returned"},
+      CannotResolve("qnt_sparse_d_sv_fwd_ker0"), "hook 2", "returned",
+      CannotResolve("qnt_sparse_c_bsr__g_n_sypr_notr_cc"), "hook 2", "ret 0"},
      "", 0},
     // The solver family and the sparse offload entry points end fatally: the
     // zero of the result class after the second hook call.

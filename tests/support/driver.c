@@ -13,9 +13,9 @@
  *   atexit                  print "atexit" when the process ends through exit()
  *   call NAME | calld NAME  call NAME(): "ret <hex>" / "retd <%g>"
  *   callv NAME              call NAME() for no result: "returned"
- *   callp NAME              call NAME(p, ..., p), eight addresses of one zeroed
- *                           block (a by-reference adapter reads through them):
- *                           "ret <hex>"
+ *   callp NAME              call NAME(p, ..., p), QNT_DRIVER_ADDRESSES addresses
+ *                           of one zeroed block (a by-reference name reads
+ *                           through them): "ret <hex>"
  *   locked-call NAME        the same while holding the resolution lock
  *   race NAME THREADS       THREADS first calls of NAME at once: one "ret" each
  *   race-interface THREADS  THREADS threads deciding the interface code at once,
@@ -41,6 +41,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+
+#include "driver.h"
+#include "harness.h"
 
 enum { kWatchdogSeconds = 30, kMaxThreads = 64 };
 
@@ -74,6 +77,26 @@ static void at_exit(void) { say("atexit"); }
 static const char *base_name(const char *path) {
   const char *slash = strrchr(path, '/');
   return slash != NULL ? slash + 1 : path;
+}
+
+/* NAME(p, ..., p) for callp: the first six addresses in registers, the rest
+ * in the stack words the routine finds above its return address. The block
+ * is wider than any one value read through an address (a double complex,
+ * 16 bytes). */
+_Static_assert(QNT_DRIVER_ADDRESSES - 6 <= HARNESS_STACK_WORDS, "the harness carries them all");
+static uint64_t call_by_reference(void *f) {
+  static uint64_t zeros[8];
+  HarnessIn in;
+  HarnessOut out;
+  memset(&in, 0, sizeof in);
+  for (int k = 0; k < QNT_DRIVER_ADDRESSES; ++k) {
+    if (k < 6)
+      in.gpr[k] = (uintptr_t)zeros;
+    else
+      in.stack[k - 6] = (uintptr_t)zeros;
+  }
+  qnt_harness_call(f, &in, &out);
+  return out.rax;
 }
 
 static void found_or_null(void *f) {
@@ -206,10 +229,7 @@ static void run(const char *c, char **a) {
   } else if (strcmp(c, "calld") == 0) {
     say("retd %g", ((double (*)(void))need(a[0]))());
   } else if (strcmp(c, "callp") == 0) {
-    static uint64_t zeros[8];
-    uint64_t (*f)(void *, void *, void *, void *, void *, void *, void *, void *) =
-        (uint64_t (*)(void *, void *, void *, void *, void *, void *, void *, void *))need(a[0]);
-    say("ret %" PRIx64, f(zeros, zeros, zeros, zeros, zeros, zeros, zeros, zeros));
+    say("ret %" PRIx64, call_by_reference(need(a[0])));
   } else if (strcmp(c, "callv") == 0) {
     ((void (*)(void))need(a[0]))();
     say("returned");
