@@ -234,8 +234,11 @@ TEST(Identity, SonameNeededAndProperties) {
 bool has_ibt_and_shstk(const std::string &path) {
   std::ifstream f(path, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(f)), {});
-  if (bytes.size() < sizeof(Elf64_Ehdr)) return false;
+  // An object that is not ELF (LLVM bitcode from a link-time-optimised
+  // build, say) has no such note to show: a failure, not a wild read.
+  if (bytes.size() < sizeof(Elf64_Ehdr) || bytes.compare(0, SELFMAG, ELFMAG) != 0) return false;
   auto *eh = reinterpret_cast<const Elf64_Ehdr *>(bytes.data());
+  if (eh->e_shoff + uint64_t(eh->e_shnum) * sizeof(Elf64_Shdr) > bytes.size()) return false;
   auto *sh = reinterpret_cast<const Elf64_Shdr *>(bytes.data() + eh->e_shoff);
   const char *names = bytes.data() + sh[eh->e_shstrndx].sh_offset;
   for (int i = 0; i < eh->e_shnum; ++i) {
