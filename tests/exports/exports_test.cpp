@@ -207,7 +207,7 @@ TEST_F(Exports, SparseAndSolverNames) {
 }
 
 TEST(Identity, SonameNeededAndProperties) {
-  std::string dynamic = run("readelf -d " QNT_LIBRARY);
+  std::string dynamic = run({"readelf", "-d", QNT_LIBRARY});
   EXPECT_NE(dynamic.find("Library soname: [libqnt_rt.so.2]"), std::string::npos);
   std::istringstream lines(dynamic);
   std::string line;
@@ -220,8 +220,8 @@ TEST(Identity, SonameNeededAndProperties) {
   EXPECT_FALSE(dynamic.find("TEXTREL") != std::string::npos);
   EXPECT_FALSE(dynamic.find("SYMBOLIC") != std::string::npos);
 
-  EXPECT_NE(run("readelf -n " QNT_LIBRARY).find("x86 feature: IBT, SHSTK"), std::string::npos);
-  std::string segments = run("readelf -lW " QNT_LIBRARY);
+  EXPECT_NE(run({"readelf", "-n", QNT_LIBRARY}).find("x86 feature: IBT, SHSTK"), std::string::npos);
+  std::string segments = run({"readelf", "-lW", QNT_LIBRARY});
   size_t stack = segments.find("GNU_STACK");
   ASSERT_NE(stack, std::string::npos);
   EXPECT_EQ(segments.substr(stack, segments.find('\n', stack) - stack).find("RWE"),

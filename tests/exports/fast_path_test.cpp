@@ -29,7 +29,7 @@ struct Instruction {
 // The library's code, instruction by instruction, in address order: from
 // objdump's lines "  <hex address>:\t<mnemonic> <operands>".
 std::vector<Instruction> disassemble() {
-  std::istringstream text(run("objdump -d --no-show-raw-insn " QNT_LIBRARY));
+  std::istringstream text(run({"objdump", "-d", "--no-show-raw-insn", QNT_LIBRARY}));
   std::vector<Instruction> code;
   for (std::string l; std::getline(text, l);) {
     size_t colon = l.find(":\t");

@@ -1,16 +1,18 @@
 // The built library as a file: its bytes and its exported dynamic symbols;
-// and what a command prints, for the tools that read the file.
+// and what a program prints, for the tools that read the file.
 #ifndef QNT_TESTS_LIBRARY_FILE_H
 #define QNT_TESTS_LIBRARY_FILE_H
 
 #include <elf.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 struct Symbol {
   uint64_t value, size;
@@ -49,12 +51,29 @@ inline Library read_library(const char *path) {
   return lib;
 }
 
-inline std::string run(const std::string &command) {
+// Standard output of a program found on the search path. No shell reads the
+// arguments, so a path reaches the program whole, blanks and all. Empty when
+// the program cannot be started.
+inline std::string run(const std::vector<std::string> &args) {
+  std::vector<char *> argv;
+  for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return "";
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipe_fds[1]);
   std::string out;
-  FILE *p = popen(command.c_str(), "r");
   char buf[4096];
-  for (size_t n; p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  if (p != nullptr) pclose(p);
+  for (ssize_t n; pid > 0 && (n = read(pipe_fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
+  close(pipe_fds[0]);
+  if (pid > 0) waitpid(pid, nullptr, 0);
   return out;
 }
 
