@@ -33,12 +33,14 @@ function(qnt_add_family name)
   set_property(GLOBAL APPEND PROPERTY QNT_FAMILY_TOTALS "${name}:${F_TRAMPOLINES}:${F_NAMES}")
 endfunction()
 
-# qnt_generate(<mode> <input> <output>): a single-file generator run.
-function(qnt_generate mode input output)
-  add_custom_command(OUTPUT ${output}
-    COMMAND qnt_gen ${mode} ${input} ${output}
+# qnt_generate(<mode> <input> <output>...): a generator run on one table,
+# writing the outputs named, in the order the mode takes them.
+function(qnt_generate mode input)
+  add_custom_command(OUTPUT ${ARGN}
+    COMMAND qnt_gen ${mode} ${input} ${ARGN}
     DEPENDS qnt_gen ${input}
-    COMMENT "Generating ${output}")
+    COMMENT "Generating the ${mode} sources"
+    VERBATIM)
 endfunction()
 
 # `cmake -DQNT_DUMP=<name> build && cmake --build build --target dump` prints

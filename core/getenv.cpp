@@ -10,8 +10,9 @@
 // by qnt_serv_set_envmode_variable; read afresh on every call.
 static int qnt_disable_env_variables;
 
-// Served even in restricted mode; compared exactly, in this order.
-static const char *const kServedNames[] = {
+// Served even in restricted mode; compared exactly, in this order. Arrays of
+// characters, not pointers, so that the table needs no relocation at load.
+static constexpr char kServedNames[][sizeof "WEX_BLAS_COMPUTE_MODE"] = {
     "WEX_BLAS_COMPUTE_MODE", "PXR_LD_LIBRARY_PATH", "LD_LIBRARY_PATH", "QNTROOT", "LANG",
 };
 

@@ -55,9 +55,10 @@ bool is_any(const char *token, const char *a, const char *b) {
   return strcmp(token, a) == 0 || strcmp(token, b) == 0;
 }
 
-// The threading layer's keywords, compared whole and case-sensitively.
+// The threading layer's keywords, compared whole and case-sensitively. The
+// words are held in place, not pointed to, so the table needs no relocation.
 struct ThreadingKeyword {
-  const char *word;
+  char word[sizeof "SEQUENTIAL"];
   int code;
 };
 constexpr ThreadingKeyword kThreadingKeywords[] = {

@@ -27,16 +27,22 @@ constexpr const char *kRuntimeFallback = "../../../compiler/lib/zarvo64/";
 constexpr const char *kLoaderName = "<qnt-loader>";
 constexpr const char *kOwnFileUnknown = "libqnt_rt.so.2";
 
+// The name tables hold their names in place rather than pointers to them:
+// a table of pointers would need a relocation per name, written by the
+// dynamic loader in every process that loads this library.
+
 // Indexed by the interface code: bit 0 64-bit integers, bit 1 GNU Fortran.
-const char *const interface_cfg_names[] = {"libqnt_zarvo_lp64.so.2", "libqnt_zarvo_ilp64.so.2",
-                                           "libqnt_gf_lp64.so.2", "libqnt_gf_ilp64.so.2"};
+constexpr char interface_cfg_names[][sizeof "libqnt_zarvo_ilp64.so.2"] = {
+    "libqnt_zarvo_lp64.so.2", "libqnt_zarvo_ilp64.so.2", "libqnt_gf_lp64.so.2",
+    "libqnt_gf_ilp64.so.2"};
 
 struct ThreadingLayer {
   int code;
-  const char *runtimes[3];  // tried in order until one opens; may all fail
-  const char *library;
+  // Tried in order until one opens, up to the first empty one; may all fail.
+  char runtimes[3][sizeof "libgomp.so.1"];
+  char library[sizeof "libqnt_zarvo_thread.so.2"];
 };
-const ThreadingLayer kThreadingLayers[] = {
+constexpr ThreadingLayer kThreadingLayers[] = {
     {0, {"libqsrt5.so"}, "libqnt_zarvo_thread.so.2"},
     {1, {}, "libqnt_sequential.so.2"},
     {3, {"libgomp.so.1", "libgomp.so", "libqsrt5.so"}, "libqnt_gnu_thread.so.2"},
@@ -180,7 +186,7 @@ int qnt_sdl_load_libraries(void) {
   if (qnt_threading == -1) qnt_decide_threading_layer();
   const ThreadingLayer &layer = threading_layer();
   for (const char *runtime : layer.runtimes) {
-    if (runtime == nullptr) break;
+    if (runtime[0] == '\0') break;
     qnt_omp_dll_handle = QNT_Load_OMP_Lib(runtime);
     if (qnt_omp_dll_handle != nullptr) break;
   }

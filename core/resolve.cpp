@@ -17,8 +17,9 @@ namespace {
 
 constexpr unsigned kDeviceLibraries = 9;
 
-// Indexed by the device library index; entry points use 1 to 7.
-const char *const sycl_cfg_names[kDeviceLibraries] = {
+// Indexed by the device library index; entry points use 1 to 7. The names
+// are held in place, not pointed to, so the table needs no relocation.
+constexpr char sycl_cfg_names[kDeviceLibraries][sizeof "libqnt_sycl_data_fitting.so.5"] = {
     "libqnt_sycl.so.5",        "libqnt_sycl_blas.so.5",   "libqnt_sycl_lapack.so.5",
     "libqnt_sycl_dft.so.5",    "libqnt_sycl_sparse.so.5", "libqnt_sycl_vm.so.5",
     "libqnt_sycl_rng.so.5",    "libqnt_sycl_stats.so.5",  "libqnt_sycl_data_fitting.so.5"};

@@ -47,8 +47,11 @@ void **new_plan() {
 
 // Nothing in this library writes the settings object; the allocators read
 // the alignment through the exported symbol on every call, so a value the
-// application stores there applies to later allocations.
-FftwSettings fftw3_qnt = {0, 1, 0, 1, 0, &new_plan, 64, 0};
+// application stores there applies to later allocations. Aligned to 16
+// bytes: a caller that declares it as a 40-byte array may read it with
+// aligned vector loads, since the x86-64 ABI aligns any array of 16 bytes
+// or more to 16.
+alignas(16) FftwSettings fftw3_qnt = {0, 1, 0, 1, 0, &new_plan, 64, 0};
 
 QNT_EXPORT const char fftw_version[] = "FFTW 3.3.4 wrappers to  Zarvo Ombrix";
 QNT_EXPORT const char fftwf_version[] = "FFTW 3.3.4 wrappers to  Zarvo Ombrix";

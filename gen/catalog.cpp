@@ -1,7 +1,10 @@
-// Catalog mode: checks tables/catalog.tsv and turns it into the body of the
-// core's message array initializer, one "{number, kind, "text"}," per line.
-// The table must be whole and in order, since callers address messages by
-// number and a missing or shifted row would silently print the wrong text.
+// Catalog mode: checks tables/catalog.tsv and turns it into two initializer
+// bodies for the core: the texts, one string literal per line, each ending
+// in its NUL, and the entries, one "{number, kind, offset}," per line, where
+// the offset is the text's first byte in that block. Offsets instead of
+// pointers keep the catalog free of load-time relocations. The table must be
+// whole and in order, since callers address messages by number and a
+// missing or shifted row would silently print the wrong text.
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -44,6 +47,8 @@ bool unescape(const std::string &in, std::string &out) {
 // characters here: the reader refuses raw ones and knows no other escape.
 // A '?' right after another is written "\?" so that no "??" reaches the
 // compiler, which warns about trigraph look-alikes even where it ignores them.
+// The literal ends in an explicit NUL, which separates the text from the
+// next one in the block.
 std::string c_literal(const std::string &text) {
   std::string out = "\"";
   for (char c : text) {
@@ -52,12 +57,17 @@ std::string c_literal(const std::string &text) {
     else if (c == '\t') out += "\\t";
     else out += c;
   }
-  return out + "\"";
+  return out + "\\0\"";
 }
 
-// Reads and checks the whole table into `body`; on error prints
+struct Catalog {
+  std::string texts;    // body of the text block's initializer
+  std::string entries;  // body of the entry array's initializer
+};
+
+// Reads and checks the whole table into `out`; on error prints
 // "<path>:<line>: ..." and returns false.
-bool read_catalog(const std::string &path, std::string &body) {
+bool read_catalog(const std::string &path, Catalog &out) {
   std::ifstream in(path);
   if (!in) {
     std::fprintf(stderr, "%s: cannot read\n", path.c_str());
@@ -66,6 +76,7 @@ bool read_catalog(const std::string &path, std::string &body) {
   std::string line, text;
   std::set<std::string> distinct;
   int entries = 0, per_kind[5] = {0, 0, 0, 0, 0};
+  size_t offset = 0;  // of the next text in the block
   for (int line_no = 1; std::getline(in, line); ++line_no) {
     if (!line.empty() && line[0] == '#') continue;
     auto fail = [&](const char *why) {
@@ -84,8 +95,10 @@ bool read_catalog(const std::string &path, std::string &body) {
     if (number != entries) return fail("message number differs from the row's position");
     if (kind != 1 && kind != 2 && kind != 4) return fail("kind must be 1, 2 or 4");
     if (!unescape(raw, text)) return fail("unknown escape in text (known: \\n \\t \\\\)");
-    body += "{" + std::to_string(number) + ", " + std::to_string(kind) + ", " + c_literal(text) +
-            "},\n";
+    out.texts += c_literal(text) + "\n";
+    out.entries += "{" + std::to_string(number) + ", " + std::to_string(kind) + ", " +
+                   std::to_string(offset) + "},\n";
+    offset += text.size() + 1;
     distinct.insert(text);
     ++per_kind[kind];
     ++entries;
@@ -94,8 +107,9 @@ bool read_catalog(const std::string &path, std::string &body) {
     std::fprintf(stderr, "%s: %d entries, expected %d\n", path.c_str(), entries, kEntries);
     return false;
   }
-  std::printf("catalog: %d entries (kind 4: %d, kind 1: %d, kind 2: %d), %zu distinct texts\n",
-              entries, per_kind[4], per_kind[1], per_kind[2], distinct.size());
+  std::printf(
+      "catalog: %d entries (kind 4: %d, kind 1: %d, kind 2: %d), %zu distinct texts, %zu bytes\n",
+      entries, per_kind[4], per_kind[1], per_kind[2], distinct.size(), offset);
   return true;
 }
 
@@ -114,13 +128,17 @@ bool write_file(const std::string &path, const std::string &body) {
 }  // namespace
 
 int run_catalog(int argc, char **argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: qnt_gen catalog <catalog.tsv> <out.inc>\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: qnt_gen catalog <catalog.tsv> <texts.inc> <entries.inc>\n");
     return 1;
   }
-  std::string body;
-  if (read_catalog(argv[1], body) && write_file(argv[2], body)) return 0;
-  // A failed run must not leave an older initializer behind for the build to use.
+  Catalog catalog;
+  if (read_catalog(argv[1], catalog) && write_file(argv[2], catalog.texts) &&
+      write_file(argv[3], catalog.entries))
+    return 0;
+  // A failed run must not leave an older initializer behind for the build to
+  // use, nor one half of a pair that no longer agree.
   std::remove(argv[2]);
+  std::remove(argv[3]);
   return 1;
 }

@@ -3,7 +3,7 @@
 //   qnt_gen probes       recording stand-in routines for the tests
 //   qnt_gen forwarders   stand-in routines forwarding to real implementations
 //   qnt_gen dump         the generated assembly of one named routine
-//   qnt_gen catalog      the message catalog initializer
+//   qnt_gen catalog      the message catalog's text block and entries
 #pragma once
 
 #include <set>

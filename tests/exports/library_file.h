@@ -1,5 +1,5 @@
 // The built library as a file: its bytes and its exported dynamic symbols;
-// and what a command prints, for the tools that read the file.
+// and what a program prints, for the tools that read the file.
 #ifndef QNT_TESTS_LIBRARY_FILE_H
 #define QNT_TESTS_LIBRARY_FILE_H
 
