@@ -7,7 +7,11 @@
 # Clang's integrated assembler sizes each fragment once, in order, and refuses
 # it. With Clang the assembly therefore goes to GNU as, which also makes the
 # entries of both builds the same bytes. C and C++ are unaffected.
-add_compile_options($<$<COMPILE_LANG_AND_ID:ASM,Clang>:-fno-integrated-as>)
+set(QNT_ASM_OPTIONS)
+if(CMAKE_ASM_COMPILER_ID STREQUAL "Clang")
+  set(QNT_ASM_OPTIONS -fno-integrated-as)
+endif()
+add_compile_options("$<$<COMPILE_LANGUAGE:ASM>:${QNT_ASM_OPTIONS}>")
 
 # Clang writes DWARF 5 with index forms (strx, addrx, rnglistx) that the
 # valgrind of current stable distributions cannot read; it then gives up on
@@ -39,13 +43,9 @@ function(qnt_check_assembler)
 slot:
 	.zero 8
 ]])
-  set(asm_option)
-  if(CMAKE_ASM_COMPILER_ID STREQUAL "Clang")
-    set(asm_option -fno-integrated-as)
-  endif()
   set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
   try_compile(placed ${dir}/build SOURCES ${dir}/placed.S
-    COMPILE_DEFINITIONS ${asm_option} OUTPUT_VARIABLE output)
+    COMPILE_DEFINITIONS ${QNT_ASM_OPTIONS} OUTPUT_VARIABLE output)
   if(NOT placed)
     string(REGEX MATCHALL "[^\n]*(error|rror:)[^\n]*" errors "${output}")
     list(JOIN errors "\n" errors)

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child_output.h"
@@ -51,17 +52,7 @@ inline Library read_library(const char *path) {
   return lib;
 }
 
-// What a tool prints on standard output. It runs without a shell, so a path
-// stays one argument whatever characters it holds.
-inline std::string run(std::vector<std::string> args) {
-  return RunInChild([&args] {
-           std::vector<char *> argv;
-           for (std::string &a : args) argv.push_back(a.data());
-           argv.push_back(nullptr);
-           execvp(argv[0], argv.data());
-           return 127;
-         })
-      .out;
-}
+// What a tool prints on standard output, run without a shell.
+inline std::string run(std::vector<std::string> args) { return RunProgram(std::move(args)).out; }
 
 #endif

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct ChildOutput {
   std::string out;
@@ -43,6 +44,19 @@ ChildOutput RunInChild(Body body) {
   fclose(out);
   fclose(err);
   return result;
+}
+
+// Runs a program (found on the search path unless the name has a slash) with
+// these arguments, no shell between: a path stays one argument whatever
+// characters it holds. Exit code 127 when it cannot be started.
+inline ChildOutput RunProgram(std::vector<std::string> args) {
+  return RunInChild([&args] {
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    return 127;
+  });
 }
 
 #endif

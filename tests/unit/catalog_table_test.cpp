@@ -52,14 +52,7 @@ class CatalogTable : public ::testing::Test {
     for (const auto *lines : {&t.header, &t.rows})
       for (const std::string &line : *lines) out << line << '\n';
     out.close();
-    const std::string args[] = {QNT_GEN, "catalog", table(), texts(), entries()};
-    return RunInChild([&] {
-      char *argv[] = {const_cast<char *>(args[0].c_str()), const_cast<char *>(args[1].c_str()),
-                      const_cast<char *>(args[2].c_str()), const_cast<char *>(args[3].c_str()),
-                      const_cast<char *>(args[4].c_str()), nullptr};
-      execv(argv[0], argv);
-      return 127;
-    });
+    return RunProgram({QNT_GEN, "catalog", table(), texts(), entries()});
   }
 
   std::string table() const { return (dir_ / "catalog.tsv").string(); }
