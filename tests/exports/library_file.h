@@ -1,5 +1,5 @@
-// The built library as a file: its bytes and its exported dynamic symbols;
-// and what a program prints, for the tools that read the file.
+// The built library as a file: its bytes, its sections and its exported
+// dynamic symbols; and what a program prints, for the tools that read the file.
 #ifndef QNT_TESTS_LIBRARY_FILE_H
 #define QNT_TESTS_LIBRARY_FILE_H
 
@@ -23,6 +23,16 @@ struct Symbol {
 struct Library {
   std::string bytes;
   std::map<std::string, Symbol> exported;  // defined dynamic symbols
+  // The bytes of the section of that name; empty when there is none.
+  std::string section(const std::string &name) const {
+    auto *eh = reinterpret_cast<const Elf64_Ehdr *>(bytes.data());
+    auto *sh = reinterpret_cast<const Elf64_Shdr *>(bytes.data() + eh->e_shoff);
+    const char *names = bytes.data() + sh[eh->e_shstrndx].sh_offset;
+    for (int i = 0; i < eh->e_shnum; ++i)
+      if (name == names + sh[i].sh_name && sh[i].sh_type != SHT_NOBITS)
+        return bytes.substr(sh[i].sh_offset, sh[i].sh_size);
+    return {};
+  }
   uint64_t file_offset(uint64_t vaddr) const {
     auto *eh = reinterpret_cast<const Elf64_Ehdr *>(bytes.data());
     auto *ph = reinterpret_cast<const Elf64_Phdr *>(bytes.data() + eh->e_phoff);
