@@ -24,18 +24,19 @@ constexpr CatalogEntry qnt_msgtab[kCatalogSize] = {
 #include "catalog_entries.inc"
 };
 
-// The entries and the block agree: the first text starts the block, every
-// later one starts just past a NUL and after the one before it, and the
-// last one's NUL ends the block.
+// The entries and the block agree: the texts tile the block in entry order.
+// The first text starts the block, each later one starts just past the NUL
+// that ends the one before, and the last one's NUL is the block's last byte,
+// the literal's own terminator aside. So no offset is out of place, no text
+// holds a NUL of its own, and no text lies outside every entry.
 constexpr bool offsets_agree() {
-  if (qnt_msgtab[0].offset != 0 || qnt_msgtext[sizeof qnt_msgtext - 2] != '\0') return false;
-  for (int n = 1; n < kCatalogSize; ++n) {
-    const uint32_t at = qnt_msgtab[n].offset;
-    if (at <= qnt_msgtab[n - 1].offset || at >= sizeof qnt_msgtext - 1 ||
-        qnt_msgtext[at - 1] != '\0')
-      return false;
+  uint32_t next = 0;  // where the next text must start
+  for (int n = 0; n < kCatalogSize; ++n) {
+    if (qnt_msgtab[n].offset != next || next >= sizeof qnt_msgtext - 1) return false;
+    while (qnt_msgtext[next] != '\0') ++next;  // the terminator stops it at worst
+    ++next;
   }
-  return true;
+  return next == sizeof qnt_msgtext - 1;
 }
 static_assert(offsets_agree(), "catalog offsets disagree with the text block");
 
