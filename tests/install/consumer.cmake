@@ -1,7 +1,9 @@
 # Builds app.c against the copy installed under PREFIX in one of the ways a
 # user has, and runs it on the sibling stand-ins beside that copy.
 #   readme      the README's compile line after its install command
-#   pkg-config  the flags pkg-config gives for the installed qnt_rt.pc
+#   pkg-config  the flags pkg-config gives for the installed qnt_rt.pc, and
+#               the README's line that builds with them
+#   cmake-pkg-config  a project reading qnt_rt.pc through CMake's module
 #   cmake       a project using find_package and the imported target; and
 #               the versions the installed package accepts and refuses
 #   cmake -DWAY=<way> -DPREFIX=<dir> -DSOURCE=<this directory> -DREADME=<file>
@@ -32,9 +34,18 @@ elseif(WAY STREQUAL "pkg-config")
   string(STRIP "${out}" flags)
   string(REPLACE " " "\\ " written "${PREFIX}")  # a blank in a path comes escaped
   expect("pkg-config --cflags --libs" "${flags}" "-I${written}/include -L${written}/lib -lqnt_rt")
-  separate_arguments(flags UNIX_COMMAND "${flags}")
-  run(${CC} ${app} ${flags} -o ${WORK}/app)
-  set(program ${WORK}/app)
+  # The README's line for any prefix, run by the shell as written, on a copy
+  # of the program beside it.
+  readme_block(block "eval \"cc app.c $(pkg-config --cflags --libs qnt_rt)\"")
+  file(COPY ${app} DESTINATION ${WORK})
+  run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/lib/pkgconfig sh -c "${block}")
+  set(program ${WORK}/a.out)
+elseif(WAY STREQUAL "cmake-pkg-config")
+  run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/lib/pkgconfig
+      ${CMAKE_COMMAND} -DCMAKE_C_COMPILER=${CC} -DPKG_CONFIG_EXECUTABLE=${PKG_CONFIG}
+      -S ${SOURCE}/pkg_consumer -B ${WORK}/pkg_consumer)
+  run(${CMAKE_COMMAND} --build ${WORK}/pkg_consumer)
+  set(program ${WORK}/pkg_consumer/app)
 elseif(WAY STREQUAL "cmake")
   set(configure ${CMAKE_COMMAND} -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_C_COMPILER=${CC}
       -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
