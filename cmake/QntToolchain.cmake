@@ -64,7 +64,7 @@ function(qnt_check_assembler)
    of and ignores, and warnings are errors here. One byte, not none: a .skip
    of 0 is warned of too when its size is known at once. */
 	.skip 1 + 2 * ((moved - .Ltext_start) != 32), 0
-	.skip 1 + 2 * ((stays - .Ltext_start) != 77), 0
+	.skip 1 + 2 * ((stays - .Ltext_start) != (64 + 13)), 0
 
 	.bss
 slot:
