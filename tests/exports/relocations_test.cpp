@@ -1,9 +1,10 @@
 // What the dynamic loader must write when it loads the library, read from
-// the built file with readelf. Every relative relocation is a word written
-// at load, and .data.rel.ro is data that exists only to be written then:
-// pages of it are copied and dirtied in every process that loads the
-// library, whether or not it ever uses them. Tables of pointers bring both
-// back; tables of offsets or of characters held in place need neither.
+// the built file: its relocations as readelf lists them, its sections as
+// they stand. Every relative relocation is a word written at load, and
+// .data.rel.ro is data that exists only to be written then: pages of it are
+// copied and dirtied in every process that loads the library, whether or
+// not it ever uses them. Tables of pointers bring both back; tables of
+// offsets or of characters held in place need neither.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -30,21 +31,6 @@ size_t count_of(const std::string &relocations, const std::string &type) {
   return n;
 }
 
-// Size of a section in `readelf -SW` output, whose lines read
-// "[<n>] <name> <type> <address> <offset> <size> ..."; 0 when it is absent.
-uint64_t section_size(const std::string &sections, const std::string &name) {
-  std::istringstream lines(sections);
-  for (std::string line; std::getline(lines, line);) {
-    size_t bracket = line.find("] ");
-    if (bracket == std::string::npos) continue;
-    std::istringstream fields(line.substr(bracket + 2));
-    std::string n, type, address, offset, size;
-    if (fields >> n >> type >> address >> offset >> size && n == name)
-      return std::stoull(size, nullptr, 16);
-  }
-  return 0;
-}
-
 TEST(Relocations, FewRelativeRelocations) {
   const std::string relocations = run({"readelf", "-rW", QNT_LIBRARY});
   // The calls through the library's own exported names keep their slots:
@@ -54,11 +40,11 @@ TEST(Relocations, FewRelativeRelocations) {
 }
 
 TEST(Relocations, LittleDataRelRo) {
-  const std::string sections = run({"readelf", "-SW", QNT_LIBRARY});
+  const Library lib = read_library(QNT_LIBRARY);
   // Every shared library has a dynamic section: a size of 0 for it would
-  // mean the listing was not read.
-  ASSERT_GT(section_size(sections, ".dynamic"), 0u);
-  EXPECT_LE(section_size(sections, ".data.rel.ro"), kMostDataRelRo);
+  // mean the sections were not read.
+  ASSERT_GT(lib.section(".dynamic").size(), 0u);
+  EXPECT_LE(lib.section(".data.rel.ro").size(), kMostDataRelRo);
 }
 
 }  // namespace
